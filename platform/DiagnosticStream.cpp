@@ -1,0 +1,50 @@
+#include "platform/DiagnosticStream.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+std::FILE* currentTarget = nullptr;
+
+std::string withCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\n')
+            out.push_back('\r');
+        out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace
+
+void DiagnosticStream::setTarget(std::FILE* target) {
+    currentTarget = target;
+}
+
+std::FILE* DiagnosticStream::target() {
+    return currentTarget ? currentTarget : stdout;
+}
+
+void DiagnosticStream::write(std::string_view text) {
+    const std::string out = withCrLf(text);
+    std::fwrite(out.data(), 1, out.size(), target());
+}
+
+void DiagnosticStream::writeRepeated(std::string_view text, long long count) {
+    if (count <= 0 || text.empty())
+        return;
+    const std::string line = withCrLf(text);
+    // Batch the copies into blocks of about 1 MiB so that a huge count costs few writes.
+    const long long perBlock =
+        std::max<long long>(1, (1 << 20) / static_cast<long long>(line.size()));
+    std::string block;
+    for (long long i = 0; i < std::min(count, perBlock); ++i)
+        block += line;
+    for (long long left = count; left > 0; left -= perBlock) {
+        const long long copies = std::min(left, perBlock);
+        std::fwrite(block.data(), line.size(), static_cast<size_t>(copies), target());
+    }
+}

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the named parts of the build need (as root), or names exactly
+# the missing ones (as anyone else). Usage: scripts/deps.sh PART...   PART: build test ui cli bench format
+set -euo pipefail
+
+packages_for() {
+    case "$1" in
+        build) echo cmake g++ make ;;
+        test) echo libgtest-dev ;;
+        ui) echo qt6-base-dev qt6-charts-dev libgl-dev ;;
+        cli) echo libcli11-dev ;;
+        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
+        format) echo clang-format ;;
+        *) echo "deps.sh: unknown part '$1'" >&2; exit 2 ;;
+    esac
+}
+
+wanted=()
+for part in "$@"; do
+    read -r -a list <<<"$(packages_for "$part")"
+    wanted+=("${list[@]}")
+done
+
+missing=()
+for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+else
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+    exit 1
+fi

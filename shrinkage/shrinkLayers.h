@@ -1,0 +1,10 @@
+#pragma once
+
+#include "series/WSeries.h"
+
+// Denoises source by hard thresholding of its detail bands: one plain forward Symlet transform of
+// `layers` levels; for each layer i = 1 .. layers, the spread sigma1 of band i, the robust set of
+// coefficients below parameter * sigma1, its own spread sigma2, and a hard threshold of the band at
+// parameter * sigma2; then the full inverse transform into result (resized to the source's length).
+// Layer numbers above what the series allows treat the coarsest band again, with warnings.
+void shrinkLayers(const WSeries& source, int order, int layers, double parameter, WSeries& result);

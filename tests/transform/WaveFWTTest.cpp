@@ -1,0 +1,178 @@
+#include "support/ReferenceTransform.h"
+#include "transform/SymletTable.h"
+#include "transform/WSymlet.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<double> randomSignal(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (double& v : x)
+        v = uniform(random);
+    return x;
+}
+
+void load(WSeries& s, const std::vector<double>& x) {
+    s.resize(static_cast<int>(x.size()));
+    std::copy(x.begin(), x.end(), s.data);
+}
+
+std::vector<double> tableOf(int order) {
+    const SymletTaps& t = symletTable[order - symletMinOrder];
+    return {t.taps, t.taps + t.length};
+}
+
+bool sameBits(const double* a, const double* b, std::size_t n) {
+    return std::memcmp(a, b, n * sizeof(double)) == 0;
+}
+
+} // namespace
+
+TEST(WSymlet, SetOrderPicksTheTable) {
+    for (int order = 2; order <= 30; ++order) {
+        WSymlet t(order, 0);
+        EXPECT_EQ(t.filterLength, 2 * order);
+        EXPECT_EQ(t.coefficients, symletTable[order - 2].taps);
+    }
+    for (int order : {0, 1, -3, 31, 100}) {
+        WSymlet t(order, 1);
+        EXPECT_EQ(t.filterLength, 4) << order;
+        EXPECT_EQ(t.coefficients, symletTable[0].taps);
+        EXPECT_EQ(t.packet, 1);
+        EXPECT_EQ(t.level, 0);
+        EXPECT_EQ(t.maxLevels, 0);
+    }
+}
+
+TEST(WSymlet, ImpulseOfOrderTwo) {
+    WSymlet t(2, 0);
+    WSeries impulse(16);
+    impulse.data[0] = 1.0;
+    t.forward(impulse, 1);
+    const double* h = t.coefficients;
+    std::vector<double> expected(16, 0.0);
+    expected[0] = h[1];
+    expected[1] = -h[2];
+    expected[14] = h[3];
+    expected[15] = -h[0];
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(t.work->data[i], expected[i]) << i;
+    WSeries back;
+    t.inverse(back, -1);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(back.data[i], i == 0 ? 1.0 : 0.0, 1e-12);
+}
+
+// Every order, both modes, odd and even lengths (including nodes of exactly filterLength
+// coefficients) and every depth: the fast steps agree with the literal loops to the bit, and
+// positions that no step may touch keep their input bits.
+TEST(WSymlet, StepsMatchTheLiteralLoopsBitForBit) {
+    for (int order = 2; order <= 30; ++order) {
+        const int taps = 2 * order;
+        for (int n : {taps, taps + 1, 2 * taps + 3, 97, 256, 300}) {
+            if (n < taps)
+                continue;
+            const std::vector<double> x = randomSignal(n, static_cast<unsigned>(order * 1000 + n));
+            for (int packet : {0, 1}) {
+                const int levels = reference::maxLevels(n, taps);
+                for (int depth = 1; depth <= levels; ++depth) {
+                    WSymlet t(order, packet);
+                    WSeries input;
+                    load(input, x);
+                    t.forward(input, depth);
+                    std::vector<double> expected = x;
+                    reference::forward(expected, tableOf(order), packet, depth);
+                    ASSERT_TRUE(sameBits(t.work->data, expected.data(), x.size()))
+                        << "forward order " << order << " n " << n << " packet " << packet
+                        << " depth " << depth;
+                    t.inverseLevels(-1);
+                    reference::inverse(expected, tableOf(order), packet, depth);
+                    ASSERT_TRUE(sameBits(t.work->data, expected.data(), x.size()))
+                        << "inverse order " << order << " n " << n << " packet " << packet
+                        << " depth " << depth;
+                    if (n % 2) {
+                        ASSERT_TRUE(sameBits(&t.work->data[n - 1], &x[n - 1], 1));
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(WSymlet, ReconstructsEveryOrderInBothModes) {
+    for (int order = 2; order <= 30; ++order)
+        for (int packet : {0, 1})
+            for (int n : {512, 1000, 2047}) {
+                const std::vector<double> x = randomSignal(n, static_cast<unsigned>(order + n));
+                WSeries input, output;
+                load(input, x);
+                WSymlet t(order, packet);
+                t.forward(input, -1);
+                t.inverse(output, -1);
+                ASSERT_EQ(output.length, n);
+                double worst = 0.0;
+                for (int i = 0; i < n; ++i)
+                    worst =
+                        std::max(worst, std::fabs(output.data[i] - x[static_cast<std::size_t>(i)]));
+                EXPECT_LT(worst, 1e-9) << "order " << order << " packet " << packet << " n " << n;
+                EXPECT_EQ(t.level, 0);
+            }
+}
+
+TEST(WSymlet, ConstantInputGoesToTheApproximation) {
+    for (int order : {2, 3, 8, 17, 30}) {
+        WSymlet t(order, 0);
+        WSeries c(1024);
+        std::fill(c.data, c.data + c.length, 3.0);
+        t.forward(c, -1);
+        const int J = t.level;
+        const long long step = 1LL << J;
+        const double approximation = 3.0 * std::pow(2.0, J / 2.0);
+        for (int i = 0; i < c.length; ++i) {
+            const double expected = i % step == 0 ? approximation : 0.0;
+            ASSERT_NEAR(t.work->data[i], expected, 1e-11 * approximation) << order << " " << i;
+        }
+    }
+}
+
+TEST(WSymlet, AnalysisKeepsEnergy) {
+    for (int order = 2; order <= 30; ++order) {
+        const std::vector<double> x = randomSignal(4 * order + 2, static_cast<unsigned>(order));
+        WSeries input;
+        load(input, x);
+        WSymlet t(order, 0);
+        t.forward(input, 1);
+        double before = 0, after = 0;
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            before += x[i] * x[i];
+            after += t.work->data[i] * t.work->data[i];
+        }
+        EXPECT_NEAR(before, after, 1e-11 * before) << order;
+    }
+}
+
+// N = 100, three plain levels: bands of 12, 12, 25 and 50 coefficients and the level-2 leftover
+// at position 96.
+TEST(WSymlet, OddNodeLeavesItsLastCoefficient) {
+    const std::vector<double> x = randomSignal(100, 5);
+    WSeries input;
+    load(input, x);
+    WSymlet two(2, 0), three(2, 0);
+    two.forward(input, 2);
+    three.forward(input, 3);
+    EXPECT_EQ(three.level, 3);
+    EXPECT_TRUE(sameBits(&three.work->data[96], &two.work->data[96], 1));
+    for (int p = 1; p < 100; p += 2)
+        EXPECT_TRUE(sameBits(&three.work->data[p], &two.work->data[p], 1)) << "level-1 band " << p;
+    for (int p = 2; p < 100; p += 4)
+        EXPECT_TRUE(sameBits(&three.work->data[p], &two.work->data[p], 1)) << "level-2 band " << p;
+}

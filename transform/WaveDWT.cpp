@@ -1,0 +1,150 @@
+#include "transform/WaveDWT.h"
+
+#include "platform/DiagnosticStream.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+WaveDWT::WaveDWT(int initialLength, int packet)
+    : work(new WSeries(initialLength)), filterLength(0), maxLevels(0), level(0), packet(packet) {}
+
+WaveDWT::~WaveDWT() {
+    delete work;
+}
+
+void WaveDWT::forward(const WSeries& input, int count) {
+    level = 0;
+    if (work->length != input.length)
+        work->resize(input.length);
+    if (input.length > 0)
+        std::memcpy(work->data, input.data,
+                    sizeof(double) * static_cast<std::size_t>(input.length));
+    forwardLevels(count);
+}
+
+void WaveDWT::inverse(WSeries& output, int count) {
+    inverseLevels(count);
+    if (output.length != work->length)
+        output.resize(work->length);
+    if (work->length > 0)
+        std::memcpy(output.data, work->data,
+                    sizeof(double) * static_cast<std::size_t>(work->length));
+}
+
+bool WaveDWT::levelFits(int l) const {
+    return l >= 0 && l < 31 && filterLength > 0 && (work->length >> l) >= filterLength;
+}
+
+void WaveDWT::runLevel(int l, void (WaveDWT::*step)(int, int)) {
+    const int nodes = packet ? 1 << l : 1;
+    for (int a = 0; a < nodes; ++a)
+        (this->*step)(l, a);
+}
+
+void WaveDWT::forwardLevels(int count) {
+    computeLevels();
+    if (count < -1 || level > maxLevels)
+        return;
+    const long long wanted = static_cast<long long>(level) + count;
+    const int end = count == -1 || wanted > maxLevels ? maxLevels : static_cast<int>(wanted);
+    for (int l = level; l < end; ++l) {
+        runLevel(l, &WaveDWT::forwardStep);
+        level = l + 1;
+    }
+    level = end;
+}
+
+void WaveDWT::inverseLevels(int count) {
+    if (count < -1)
+        return;
+    int end = level - count;
+    if (count == -1 || end < 0)
+        end = 0;
+    for (int l = level - 1; l >= end; --l) {
+        // A level applied with another filter length no longer fits; skip it rather than read
+        // outside its nodes.
+        if (levelFits(l))
+            runLevel(l, &WaveDWT::inverseStep);
+        level = l;
+    }
+    level = end;
+}
+
+int WaveDWT::computeLevels() {
+    maxLevels = 0;
+    if (filterLength > 0)
+        for (int a = work->length; a >= filterLength; a >>= 1)
+            ++maxLevels;
+    return maxLevels;
+}
+
+int WaveDWT::nodeOffset(int b, int a) {
+    // Bits that would land at or above bit 31 cannot name a position of an int-sized series.
+    unsigned offset = 0;
+    for (int i = 0; i < b && i < 32; ++i)
+        if (b - 1 - i < 31 && ((static_cast<unsigned>(a) >> i) & 1u))
+            offset |= 1u << (b - 1 - i);
+    return static_cast<int>(offset);
+}
+
+WaveDWT::LayerPositions WaveDWT::selectLayer(int layer, const char* member) const {
+    const std::string name(member);
+    if (layer < 0) {
+        DiagnosticStream::write(name + "() warning: Selected layer number 0.\n");
+        layer = 0;
+    }
+    const int n = work->length;
+    const long long depthStride = 1LL << level;
+    if (packet) {
+        const int lastNode = (1 << level) - 1;
+        if (layer > lastNode)
+            layer = lastNode;
+        return {nodeOffset(level, layer), depthStride, n >> level};
+    }
+    if (layer > maxLevels) {
+        DiagnosticStream::write(name + "() warning: Selected layer with maximum number " +
+                                std::to_string(maxLevels) + ".\n");
+        layer = maxLevels;
+    }
+    if (layer == 0)
+        return {0, depthStride, n >> level};
+    const long long half = 1LL << (layer - 1);
+    return {half, 2 * half, n >> layer};
+}
+
+void WaveDWT::getLayer(WSeries& out, int layer) {
+    const LayerPositions p = selectLayer(layer, "getLayer");
+    if (out.length != p.count)
+        out.resize(p.count);
+    const double* x = work->data + p.first;
+    for (int i = 0; i < p.count; ++i)
+        out.data[i] = x[i * p.stride];
+}
+
+double WaveDWT::statisticsLayer(int layer, double& deviation) {
+    const LayerPositions p = selectLayer(layer, "statisticsLayer");
+    const double* x = work->data + p.first;
+    double sum = 0.0;
+    for (int i = 0; i < p.count; ++i)
+        sum += x[i * p.stride];
+    const double mean = sum / p.count;
+    double squares = 0.0;
+    for (int i = 0; i < p.count; ++i) {
+        const double d = x[i * p.stride] - mean;
+        squares += d * d;
+    }
+    deviation = std::sqrt(squares / p.count);
+    return mean;
+}
+
+void WaveDWT::thresholdLayer(int layer, double threshold) {
+    const LayerPositions p = selectLayer(layer, "thresholdLayer");
+    double* x = work->data + p.first;
+    for (int i = 0; i < p.count; ++i) {
+        double& c = x[i * p.stride];
+        // Written as a negation so that a NaN coefficient fails the test and becomes +0.0.
+        if (!(std::fabs(c) >= threshold))
+            c = +0.0;
+    }
+}
