@@ -7,7 +7,7 @@ packages_for() {
     case "$1" in
         build) echo cmake g++ make ;;
         test) echo libgtest-dev ;;
-        ui) echo qt6-base-dev qt6-charts-dev libgl-dev ;;
+        ui) echo qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev ;;
         cli) echo libcli11-dev ;;
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
         format) echo clang-format ;;
