@@ -1,0 +1,19 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure that ends the program with a one-line message and an exit status: usage errors
+// (status 2) and input or output errors (status 1).
+class CliError : public std::runtime_error {
+public:
+    static constexpr int usage = 2;
+    static constexpr int inputOutput = 1;
+
+    CliError(int status, const std::string& message) : std::runtime_error(message), code(status) {}
+
+    int status() const { return code; }
+
+private:
+    int code;
+};

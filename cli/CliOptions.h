@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the command line asks for, converted and checked.
+struct CliOptions {
+    std::string input; // "-" for standard input
+    std::optional<int> samples;
+    int order = 8;
+    int layers = 1;
+    double parameter = 4.0;
+    std::optional<std::string> output; // none: standard output
+    std::optional<std::string> compare;
+    std::optional<std::string> plot;
+};
