@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
-# the missing ones (as anyone else). Usage: scripts/deps.sh PART...   PART: build test ui cli bench format
+# the missing ones (as anyone else). Usage: scripts/deps.sh PART...   PART: build test ui cli bench format screenshot
 set -euo pipefail
 
 packages_for() {
     case "$1" in
         build) echo cmake g++ make ;;
         test) echo libgtest-dev ;;
-        ui) echo qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev ;;
+        ui) echo qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
         cli) echo libcli11-dev ;;
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
         format) echo clang-format ;;
+        screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
         *) echo "deps.sh: unknown part '$1'" >&2; exit 2 ;;
     esac
 }

@@ -1,0 +1,42 @@
+#include "ui/ChartView.h"
+
+#include <QMouseEvent>
+
+ChartView::ChartView(const QString& name, QWidget* parent)
+    : QChartView(new CurveChart, parent), curveChart(static_cast<CurveChart*>(chart())),
+      zoom(this, curveChart), pan(curveChart) {
+    setObjectName(name);
+    setFrameShape(QFrame::NoFrame);
+    setRubberBand(QChartView::NoRubberBand);
+}
+
+void ChartView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        zoom.press(event->position().toPoint());
+    else if (event->button() == Qt::RightButton)
+        pan.press(event->position().toPoint());
+    event->accept();
+}
+
+void ChartView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (event->buttons() & Qt::LeftButton)
+        zoom.move(at);
+    if (event->buttons() & Qt::RightButton)
+        pan.move(at);
+    event->accept();
+}
+
+void ChartView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        zoom.release(event->position().toPoint());
+    else if (event->button() == Qt::RightButton)
+        pan.release();
+    event->accept();
+}
+
+void ChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        curveChart->resetViewport();
+    event->accept();
+}

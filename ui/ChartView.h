@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/CurveChart.h"
+#include "ui/PanGesture.h"
+#include "ui/ZoomGesture.h"
+
+#include <QChartView>
+
+// The chart in the window, with the usual mouse use of a chart: the left button zooms (a double
+// click shows all points again), the right button pans.
+class ChartView : public QChartView {
+    Q_OBJECT
+public:
+    ChartView(const QString& name, QWidget* parent);
+
+    CurveChart* curves() const { return curveChart; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    CurveChart* curveChart;
+    ZoomGesture zoom;
+    PanGesture pan;
+};
