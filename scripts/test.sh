@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer that fails on any report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test
+scripts/deps.sh build test cli
 
 jobs=$(nproc)
 run_suite() {

@@ -1,0 +1,164 @@
+#include "tests/cli/CliFixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+struct BadInput {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* message; // one line: "wshrink-cli: " followed by this text and more
+};
+
+// Every case names the output out.txt (or the plot plot.png), which must not appear.
+const BadInput cases[] = {
+    {"unknown option",
+     {"--frobnicate", "good.txt", "-o", "out.txt"},
+     2,
+     "The following argument was not expected: --frobnicate"},
+    {"no INPUT", {"-o", "out.txt"}, 2, "INPUT is required"},
+    {"two INPUTs",
+     {"good.txt", "good.txt", "-o", "out.txt"},
+     2,
+     "The following argument was not expected: good.txt"},
+    {"option without its value", {"good.txt", "-o", "out.txt", "-n"}, 2, "--samples"},
+    {"samples not a number",
+     {"-n", "12a", "good.txt", "-o", "out.txt"},
+     2,
+     "--samples: '12a' is not a valid integer value"},
+    {"samples in hexadecimal",
+     {"-n", "0x10", "good.txt", "-o", "out.txt"},
+     2,
+     "--samples: '0x10' is not a valid integer value"},
+    {"samples beyond int",
+     {"-n", "2147483648", "good.txt", "-o", "out.txt"},
+     2,
+     "--samples: '2147483648' is not a valid integer value"},
+    {"order with a fraction",
+     {"-k", "8.5", "good.txt", "-o", "out.txt"},
+     2,
+     "--order: '8.5' is not a valid integer value"},
+    {"layers empty",
+     {"-l", "", "good.txt", "-o", "out.txt"},
+     2,
+     "--layers: '' is not a valid integer value"},
+    {"parameter with a decimal comma",
+     {"-p", "4,0", "good.txt", "-o", "out.txt"},
+     2,
+     "--param: '4,0' is not a valid number (the decimal point is a full stop)"},
+    {"parameter not finite",
+     {"-p", "inf", "good.txt", "-o", "out.txt"},
+     2,
+     "--param: 'inf' is not a valid number"},
+    {"parameter beyond double",
+     {"-p", "1e999", "good.txt", "-o", "out.txt"},
+     2,
+     "--param: '1e999' is not a valid number"},
+    {"empty output name", {"good.txt", "-o", ""}, 2, "--output: the file name is empty"},
+    {"plot of an unknown format",
+     {"good.txt", "-o", "out.txt", "--plot", "plot.jpg"},
+     2,
+     "--plot: 'plot.jpg' must end in .png or .svg"},
+    {"missing input",
+     {"missing.txt", "-o", "out.txt"},
+     1,
+     "cannot read 'missing.txt': No such file or directory"},
+    {"directory as input", {"folder", "-o", "out.txt"}, 1, "cannot read 'folder': Is a directory"},
+    {"input with no number", {"words.txt", "-o", "out.txt"}, 1, "'words.txt' holds no number"},
+    {"empty input with -n",
+     {"-n", "4", "empty.txt", "-o", "out.txt"},
+     1,
+     "'empty.txt' holds no number"},
+    {"missing reference",
+     {"good.txt", "-c", "missing.txt", "-o", "out.txt"},
+     1,
+     "cannot read 'missing.txt': No such file or directory"},
+    {"reference of another length",
+     {"good.txt", "-c", "short.txt", "-o", "out.txt"},
+     1,
+     "'short.txt' holds 2 numbers and 'good.txt' 32; give -n to compare N samples"},
+    {"output in a missing directory",
+     {"good.txt", "-o", "nowhere/out.txt"},
+     1,
+     "cannot write the result to 'nowhere/out.txt'"},
+    {"output is a directory",
+     {"good.txt", "-o", "folder"},
+     1,
+     "cannot write the result to 'folder'"},
+    {"plot in a missing directory",
+     {"good.txt", "-o", "out.txt", "--plot", "nowhere/plot.png"},
+     1,
+     "cannot write the plot to 'nowhere/plot.png'"},
+};
+
+class BadInputTest : public CliFixture {
+protected:
+    void SetUp() override {
+        // Long enough for a level of the default wavelet, so that the engine warns of nothing.
+        std::string numbers;
+        for (int i = 1; i <= 32; ++i)
+            numbers += std::to_string(i) + "\n";
+        write("good.txt", numbers);
+        write("short.txt", "1 2\n");
+        write("words.txt", "no numbers here\n");
+        write("empty.txt", "");
+        mkdir(dir.file("folder").c_str(), 0755);
+    }
+};
+
+TEST_F(BadInputTest, EndsWithOneLineAndItsStatusAndWritesNothing) {
+    for (const BadInput& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliProcess::Outcome outcome = cli(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err.rfind(std::string("wshrink-cli: ") + c.message, 0), 0u)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_FALSE(exists("out.txt"));
+        EXPECT_FALSE(exists("plot.png"));
+    }
+}
+
+TEST_F(BadInputTest, UnreadableInputIsAnInputError) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    chmod(write("secret.txt", "1 2 3\n").c_str(), 0);
+    const CliProcess::Outcome outcome = cli({"secret.txt", "-o", "out.txt"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "wshrink-cli: cannot read 'secret.txt': Permission denied\n");
+    EXPECT_FALSE(exists("out.txt"));
+}
+
+// A write that fails half way: the writer leaves a new file half written, which must go, and an
+// existing one untouched.
+TEST_F(BadInputTest, AFailedWriteLeavesNoNewFileAndKeepsAnOldOne) {
+    std::string many;
+    for (int i = 0; i < 4096; ++i)
+        many += "1.5 -2.5\n";
+    write("many.txt", many);
+    write("old.txt", "old contents\n");
+    const ProcessSetup limited{.fileSize = 4096};
+
+    for (const char* target : {"out.txt", "old.txt"}) {
+        SCOPED_TRACE(target);
+        const CliProcess::Outcome outcome = cli({"many.txt", "-o", target}, "", limited);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err,
+                  std::string("wshrink-cli: cannot write the result to '") + target + "'\n");
+    }
+    EXPECT_FALSE(exists("out.txt"));
+    EXPECT_EQ(read("old.txt"), "old contents\n");
+}
+
+TEST_F(BadInputTest, AFullStandardOutputIsAnOutputError) {
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const CliProcess::Outcome outcome = cli({"good.txt"}, "", {.standardOutput = full});
+    close(full);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "wshrink-cli: cannot write the result to standard output\n");
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "support/TestSupport.h"
+#include "tests/cli/CliProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A temporary working directory for wshrink-cli, which the program runs in.
+class CliFixture : public testing::Test {
+protected:
+    CliProcess::Outcome cli(const std::vector<std::string>& args, const std::string& input = "",
+                            const ProcessSetup& setup = {}) const {
+        return CliProcess::run(WSHRINK_CLI, args, dir.file(""), input, setup);
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) const {
+        return dir.write(name, bytes);
+    }
+    std::string read(const std::string& name) const { return TempDir::read(dir.file(name)); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
+
+    TempDir dir;
+};

@@ -1,0 +1,59 @@
+#include "tests/cli/CliFixture.h"
+
+#include <QColor>
+#include <QFile>
+#include <QImage>
+
+namespace {
+
+const std::string noisy = EXAMPLES_DIR "/doppler-noisy.txt";
+const std::string clean = EXAMPLES_DIR "/doppler.txt";
+
+// Lines are antialiased, so a curve counts as drawn where pixels come close to its colour.
+int pixelsNear(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor p = image.pixelColor(x, y);
+            count += std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                         std::abs(p.blue() - colour.blue()) <
+                     60;
+        }
+    return count;
+}
+
+class PlotTest : public CliFixture {};
+
+TEST_F(PlotTest, DrawsSourceResultAndReferenceIntoAPng) {
+    const CliProcess::Outcome outcome =
+        cli({noisy, "-c", clean, "-l", "3", "-o", "out.txt", "--plot", "plot.png"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(exists("out.txt"));
+    const QImage image(QString::fromStdString(dir.file("plot.png")));
+    ASSERT_EQ(image.size(), QSize(1200, 430));
+    EXPECT_GT(pixelsNear(image, QColor(0, 0, 160)), 1000);
+    EXPECT_GT(pixelsNear(image, QColor(255, 0, 0)), 1000);
+    EXPECT_GT(pixelsNear(image, QColor(0, 128, 0)), 200);
+}
+
+// The name's suffix chooses SVG, in either case.
+TEST_F(PlotTest, DrawsAnSvgForAnSvgName) {
+    const CliProcess::Outcome outcome = cli({"-n", "256", noisy, "--plot", "plot.SVG"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    QFile svg(QString::fromStdString(dir.file("plot.SVG")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("<svg"));
+    EXPECT_TRUE(text.contains("#ff0000"));
+}
+
+// The plot is drawn first but keeps its name only if the result could be written too.
+TEST_F(PlotTest, AFailedResultLeavesNoPlot) {
+    const CliProcess::Outcome outcome =
+        cli({"-n", "64", noisy, "-o", "nowhere/out.txt", "--plot", "plot.png"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(std::filesystem::directory_iterator(dir.file("")),
+              std::filesystem::directory_iterator());
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "tests/cli/CliFixture.h"
+
+#include <cstdio>
+
+namespace {
+
+// The saved-file form of the given samples.
+std::string saved(const std::vector<double>& samples) {
+    std::string text;
+    for (double x : samples) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%e \r\n", x);
+        text += line;
+    }
+    return text;
+}
+
+struct Reading {
+    const char* what;
+    std::string file;
+    std::vector<std::string> args; // before the input's name
+    std::vector<double> series;
+};
+
+// Zero layers leave the series as read, so the result shows what was read.
+const Reading cases[] = {
+    {"-n beyond the file: the rest is 0.0", "1 2 3\n", {"-n", "5"}, {1, 2, 3, 0, 0}},
+    {"-n within the file: the rest is ignored", "1 2 3 4 5 6", {"-n", "2"}, {1, 2}},
+    {"-n 0 gives one sample", "7 8", {"-n", "0"}, {7}},
+    {"-n below 0 gives one sample", "7 8", {"-n", "-5"}, {7}},
+    {"-n reads up to the first text that is no number", "1 2 x 4", {"-n", "4"}, {1, 2, 0, 0}},
+    {"-n is decimal even with a leading zero",
+     "1 2",
+     {"-n", "010"},
+     {1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"-n with a plus sign", "1 2", {"-n", "+3"}, {1, 2, 0}},
+    {"without -n: every number up to the first text that is no number",
+     "1 2 3 x 4 5",
+     {},
+     {1, 2, 3}},
+    {"without -n: a decimal comma ends the numbers", "1,5 2", {}, {1}},
+    {"without -n: text mode, CR dropped and Ctrl-Z ends the data",
+     "1\r\n2\t3\x1a 4",
+     {},
+     {1, 2, 3}},
+    {"the number grammar", "+ 1 -.5 2.5e1 1-2 12. 7e", {}, {1, -0.5, 25, 1, -2, 12}},
+};
+
+class ReadingTest : public CliFixture {};
+
+TEST_F(ReadingTest, ReadsAsTheWindowOpensWithNAndEveryNumberWithout) {
+    for (const Reading& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("in.txt", c.file);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"in.txt", "-l", "0", "-o", "out.txt"});
+        const CliProcess::Outcome outcome = cli(args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(read("out.txt"), saved(c.series));
+    }
+}
+
+TEST_F(ReadingTest, DashReadsStandardInput) {
+    EXPECT_EQ(cli({"-l", "0", "-"}, "4 5 6").out, saved({4, 5, 6}));
+    EXPECT_EQ(cli({"-l", "0", "-n", "4", "-"}, "4 5 6").out, saved({4, 5, 6, 0}));
+}
+
+// Options may follow the input, take their values joined or separate, and negative values.
+TEST_F(ReadingTest, AcceptsTheUsualOptionForms) {
+    write("in.txt", "1 2 3");
+    EXPECT_EQ(cli({"in.txt", "--layers=0", "-n4"}).out, saved({1, 2, 3, 0}));
+    EXPECT_EQ(cli({"in.txt", "-l", "-5", "-p", "-.5"}).out, saved({1, 2, 3}));
+}
+
+} // namespace
