@@ -16,7 +16,7 @@ constexpr const char* description =
     "Reads a sample file, hard-thresholds its detail bands in a periodic Symlet wavelet\n"
     "transform and writes the result in the saved-file format. It runs the same engine as the\n"
     "window: for the same file and parameters, wshrink-cli -n N -k K -l L -p P -o FILE writes\n"
-    "the same bytes as the window's Open, Shrinkage and Save.";
+    "the same bytes as the window's Open, Shrinkage and Save.\n";
 
 constexpr const char* footer = R"(Input:
   A sample file holds decimal numbers separated by blanks, tabs or line ends, with the full stop
@@ -34,17 +34,23 @@ Shrinkage:
   own deviation s2, and every coefficient of the band below P*s2 is set to zero. The inverse
   transform gives the result. L = 0 or below -1 changes nothing; L = -1 transforms to full depth
   and treats no band; an L beyond the depth treats the coarsest band again, with warnings.
-  P = 0 or less changes nothing.
+  P = 0 or less leaves every band as it is.
 
 Output:
   One number per line in the form 5.000000e-01 followed by a blank, with CR LF line ends. An
   existing file is replaced only once the whole result has been written. Warnings of the engine
   go to standard error. With -c two lines such as
-    source: RMSE 3.162278e-01, SNR 10.00 dB
-    result: RMSE 1.024000e-01, SNR 19.79 dB
+    source: RMSE 9.054694e-02, SNR 10.20 dB
+    result: RMSE 3.600895e-02, SNR 18.21 dB
   go to standard output, or to standard error when the result goes to standard output. RMSE is
   the root of the mean squared difference from the reference, SNR ten times the decimal
   logarithm of the reference's energy over the energy of that difference.
+
+Plot:
+  --plot draws the window's chart, 1200 x 430 pixels, with no display needed: the source in dark
+  blue, the result in red over it and the reference of -c in green on top, against the sample
+  index. A name ending in .svg gives an SVG drawing, one ending in .png a PNG image. The picture
+  is written only when the result could be written too.
 
 Exit status:
   0 success. 1 an input or output error: a missing or unreadable file, a file with no number,
@@ -54,7 +60,8 @@ Exit status:
 
 Examples:
   wshrink-cli examples/doppler-noisy.txt -o doppler-denoised.txt
-  wshrink-cli -l 5 examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
+  wshrink-cli -l 3 examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
+  wshrink-cli -l 3 examples/doppler-noisy.txt -c examples/doppler.txt --plot doppler.png
   generate-signal | wshrink-cli -n 512 - > result.txt
 )";
 
@@ -121,30 +128,27 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     CliOptions options;
     std::string samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot;
     app.add_option("INPUT", options.input, "The sample file to denoise; - for standard input")
-        ->required();
+        ->required()
+        ->type_name("");
     const CLI::Option* samplesOption =
         app.add_option("-n,--samples", samples,
-                       "Number of samples (default: every number that the file holds)")
+                       "Number of samples (default: every number the file holds)")
             ->type_name("N");
     app.add_option("-k,--order", order, "Symlet order, 2 to 30 (default 8)")->type_name("K");
     app.add_option("-l,--layers", layers, "Number of layers (default 1)")->type_name("L");
     app.add_option("-p,--param", parameter,
-                   "Shrinkage parameter (default 4.0; the decimal point is always a full stop)")
+                   "Shrinkage parameter (default 4.0; the decimal point is a full stop)")
         ->type_name("P");
     const CLI::Option* outputOption =
         app.add_option("-o,--output", output,
-                       "Where the result goes, in the saved-file format (default, or -: standard "
-                       "output)")
+                       "Where the result goes (default, or -: standard output)")
             ->type_name("FILE");
     const CLI::Option* compareOption =
         app.add_option("-c,--compare", compare,
-                       "A reference signal: print RMSE and SNR (dB) of the source and of the "
-                       "result against it")
+                       "Reference signal: print RMSE and SNR (dB) of source and result")
             ->type_name("FILE");
     const CLI::Option* plotOption =
-        app.add_option("--plot", plot,
-                       "Draw source, result and reference as the window draws them, to a .png "
-                       "or .svg file, without a display")
+        app.add_option("--plot", plot, "Draw source, result and reference to a .png or .svg file")
             ->type_name("FILE");
 
     try {
