@@ -173,6 +173,9 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
         options.output.reset();
     options.compare = givenName(compareOption, compare);
     options.plot = givenName(plotOption, plot);
+    if (options.input == "-" && options.compare == "-")
+        throw CliError(CliError::usage, "standard input (-) can serve as INPUT or as --compare, "
+                                        "not both");
     if (options.plot && !isPlotName(*options.plot))
         throw CliError(CliError::usage, "--plot: '" + *options.plot + "' must end in .png or .svg");
     return options;

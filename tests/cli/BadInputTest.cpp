@@ -11,7 +11,7 @@ struct BadInput {
     const char* message; // one line: "wshrink-cli: " followed by this text and more
 };
 
-// Every case names the output out.txt (or the plot plot.png), which must not appear.
+// Every case names the output out.txt, which must not appear.
 const BadInput cases[] = {
     {"unknown option",
      {"--frobnicate", "good.txt", "-o", "out.txt"},
@@ -56,6 +56,10 @@ const BadInput cases[] = {
      2,
      "--param: '1e999' is not a valid number"},
     {"empty output name", {"good.txt", "-o", ""}, 2, "--output: the file name is empty"},
+    {"standard input twice",
+     {"-", "-c", "-", "-o", "out.txt"},
+     2,
+     "standard input (-) can serve as INPUT or as --compare, not both"},
     {"plot of an unknown format",
      {"good.txt", "-o", "out.txt", "--plot", "plot.jpg"},
      2,
@@ -86,10 +90,6 @@ const BadInput cases[] = {
      {"good.txt", "-o", "folder"},
      1,
      "cannot write the result to 'folder'"},
-    {"plot in a missing directory",
-     {"good.txt", "-o", "out.txt", "--plot", "nowhere/plot.png"},
-     1,
-     "cannot write the plot to 'nowhere/plot.png'"},
 };
 
 class BadInputTest : public CliFixture {
@@ -117,7 +117,6 @@ TEST_F(BadInputTest, EndsWithOneLineAndItsStatusAndWritesNothing) {
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
         EXPECT_EQ(outcome.out, "");
         EXPECT_FALSE(exists("out.txt"));
-        EXPECT_FALSE(exists("plot.png"));
     }
 }
 

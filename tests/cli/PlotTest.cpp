@@ -47,6 +47,14 @@ TEST_F(PlotTest, DrawsAnSvgForAnSvgName) {
     EXPECT_TRUE(text.contains("#ff0000"));
 }
 
+TEST_F(PlotTest, AnUnwritablePlotIsAnOutputErrorAndLeavesNoResult) {
+    const CliProcess::Outcome outcome =
+        cli({"-n", "64", noisy, "-o", "out.txt", "--plot", "nowhere/plot.png"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "wshrink-cli: cannot write the plot to 'nowhere/plot.png'\n");
+    EXPECT_FALSE(exists("out.txt"));
+}
+
 // The plot is drawn first but keeps its name only if the result could be written too.
 TEST_F(PlotTest, AFailedResultLeavesNoPlot) {
     const CliProcess::Outcome outcome =
