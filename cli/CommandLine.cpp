@@ -116,41 +116,76 @@ std::optional<std::string> givenName(const CLI::Option* option, const std::strin
     return name;
 }
 
-} // namespace
+// The options as typed, before conversion; a null option pointer's text was not given.
+struct TypedOptions {
+    std::string input, samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot;
+    const CLI::Option *samplesGiven, *outputGiven, *compareGiven, *plotGiven;
+};
 
-std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, std::FILE* out) {
-    CLI::App app(description, "wshrink-cli");
+void declare(CLI::App& app, TypedOptions& typed) {
     app.footer(footer);
     app.set_version_flag("--version", std::string("wshrink-cli ") + WSHRINK_VERSION,
                          "Print the version and exit");
     app.get_formatter()->column_width(26);
-
-    CliOptions options;
-    std::string samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot;
-    app.add_option("INPUT", options.input, "The sample file to denoise; - for standard input")
+    app.add_option("INPUT", typed.input, "The sample file to denoise; - for standard input")
         ->required()
         ->type_name("");
-    const CLI::Option* samplesOption =
-        app.add_option("-n,--samples", samples,
-                       "Number of samples (default: every number the file holds)")
-            ->type_name("N");
-    app.add_option("-k,--order", order, "Symlet order, 2 to 30 (default 8)")->type_name("K");
-    app.add_option("-l,--layers", layers, "Number of layers (default 1)")->type_name("L");
-    app.add_option("-p,--param", parameter,
+    typed.samplesGiven = app.add_option("-n,--samples", typed.samples,
+                                        "Number of samples (default: every number the file holds)")
+                             ->type_name("N");
+    app.add_option("-k,--order", typed.order, "Symlet order, 2 to 30 (default 8)")->type_name("K");
+    app.add_option("-l,--layers", typed.layers, "Number of layers (default 1)")->type_name("L");
+    app.add_option("-p,--param", typed.parameter,
                    "Shrinkage parameter (default 4.0; the decimal point is a full stop)")
         ->type_name("P");
-    const CLI::Option* outputOption =
-        app.add_option("-o,--output", output,
-                       "Where the result goes (default, or -: standard output)")
-            ->type_name("FILE");
-    const CLI::Option* compareOption =
-        app.add_option("-c,--compare", compare,
+    typed.outputGiven = app.add_option("-o,--output", typed.output,
+                                       "Where the result goes (default, or -: standard output)")
+                            ->type_name("FILE");
+    typed.compareGiven =
+        app.add_option("-c,--compare", typed.compare,
                        "Reference signal: print RMSE and SNR (dB) of source and result")
             ->type_name("FILE");
-    const CLI::Option* plotOption =
-        app.add_option("--plot", plot, "Draw source, result and reference to a .png or .svg file")
-            ->type_name("FILE");
+    typed.plotGiven = app.add_option("--plot", typed.plot,
+                                     "Draw source, result and reference to a .png or .svg file")
+                          ->type_name("FILE");
+}
 
+CliOptions convert(const TypedOptions& typed) {
+    CliOptions options;
+    options.input = typed.input;
+    if (typed.samplesGiven->count())
+        options.samples = toInt("--samples", typed.samples);
+    options.order = toInt("--order", typed.order);
+    options.layers = toInt("--layers", typed.layers);
+    options.parameter = toDouble("--param", typed.parameter);
+    options.output = givenName(typed.outputGiven, typed.output);
+    if (options.output == "-")
+        options.output.reset();
+    options.compare = givenName(typed.compareGiven, typed.compare);
+    options.plot = givenName(typed.plotGiven, typed.plot);
+    return options;
+}
+
+void checkFiles(const CliOptions& options) {
+    if (options.input == "-" && options.compare == "-")
+        throw CliError(CliError::usage, "standard input (-) can serve as INPUT or as --compare, "
+                                        "not both");
+    if (options.plot && !isPlotName(*options.plot))
+        throw CliError(CliError::usage, "--plot: '" + *options.plot + "' must end in .png or .svg");
+#ifndef WSHRINK_WITH_PLOT
+    if (options.plot)
+        throw CliError(
+            CliError::usage,
+            "--plot: this wshrink-cli was built without the chart (WSHRINK_BUILD_UI=OFF)");
+#endif
+}
+
+} // namespace
+
+std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, std::FILE* out) {
+    CLI::App app(description, "wshrink-cli");
+    TypedOptions typed;
+    declare(app, typed);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -162,21 +197,7 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     } catch (const CLI::ParseError& error) {
         throw CliError(CliError::usage, std::string(error.what()) + " (see wshrink-cli --help)");
     }
-
-    if (samplesOption->count())
-        options.samples = toInt("--samples", samples);
-    options.order = toInt("--order", order);
-    options.layers = toInt("--layers", layers);
-    options.parameter = toDouble("--param", parameter);
-    options.output = givenName(outputOption, output);
-    if (options.output == "-")
-        options.output.reset();
-    options.compare = givenName(compareOption, compare);
-    options.plot = givenName(plotOption, plot);
-    if (options.input == "-" && options.compare == "-")
-        throw CliError(CliError::usage, "standard input (-) can serve as INPUT or as --compare, "
-                                        "not both");
-    if (options.plot && !isPlotName(*options.plot))
-        throw CliError(CliError::usage, "--plot: '" + *options.plot + "' must end in .png or .svg");
+    const CliOptions options = convert(typed);
+    checkFiles(options);
     return options;
 }

@@ -45,14 +45,12 @@ std::unique_ptr<PlotFile> drawPlot(const CliOptions& options, const WSeries& sou
     return std::make_unique<PlotFile>(*options.plot, source, result, reference);
 }
 #else
+// Without the chart the command line refuses --plot, so there is never a plot to draw.
 struct PlotFile {
     void commit() {}
 };
-std::unique_ptr<PlotFile> drawPlot(const CliOptions& options, const WSeries&, const WSeries&,
+std::unique_ptr<PlotFile> drawPlot(const CliOptions&, const WSeries&, const WSeries&,
                                    const WSeries*) {
-    if (options.plot)
-        throw CliError(CliError::usage, "--plot: this wshrink-cli was built without the chart "
-                                        "(WSHRINK_BUILD_UI=OFF)");
     return nullptr;
 }
 #endif
