@@ -13,8 +13,13 @@
 //   synthesis  y[n]  = sum over k = n + hl - 1 (mod 2), k rising, of h[k] lo[i], then the same k
 //              falling of g[k] hi[i], with i = ((n + hl - 1 - k) / 2) mod half.
 // Every sum starts at 0 and adds its terms in exactly that order, so results are reproducible to
-// the bit. Each step gathers its node into a scratch buffer padded with the wrapped-around
-// coefficients, so that no term needs a modulo, and writes its outputs straight to their places.
+// the bit. Both steps read two interleaved input streams of a node (its even and its odd
+// positions) and write two interleaved output streams back in place, block after block: a
+// block's inputs are gathered into a small buffer before the previous block's outputs overwrite
+// them, and the few coefficients at the node's start that the wrap-around reads last are saved
+// first. So a step needs a few kilobytes, not a node's worth, and reads and writes the work series
+// once. In the buffer the outputs of a block are dealt round-robin to the vector lanes, so that
+// every term of every lane is one aligned load.
 class WaveFWT : public WaveDWT {
 public:
     explicit WaveFWT(int packet);
@@ -28,8 +33,24 @@ public:
     const double* coefficients;
 
 private:
-    double* scratchFor(std::size_t count);
+    // Output channel c, term t: coef[c][t] * (stream stream[c][t], entry u + offset[c][t]).
+    struct StepPlan {
+        const double* table = nullptr;
+        int taps = 0;
+        std::vector<double> coef[2];
+        std::vector<int> stream[2];
+        std::vector<int> offset[2];
+        int base[2] = {0, 0}; // stream s of the block at output i0 starts at node index 2 i0 + base
+        int keep = 0;         // entries past the block's last output that its window reaches
+    };
+    void planForward();
+    void planInverse();
+    void finishPlan(StepPlan& p) const;
+    void runStep(int level, int node, const StepPlan& plan);
 
-    // Reused from step to step; never larger than one node plus a few filter lengths.
+    StepPlan forwardPlan;
+    StepPlan inversePlan;
+    // Reused from step to step: a block's buffers, independent of the node's size.
     std::vector<double> scratch;
+    std::vector<const double*> sources;
 };

@@ -1,4 +1,5 @@
 #include "support/ReferenceTransform.h"
+#include "transform/FilterKernels.h"
 #include "transform/SymletTable.h"
 #include "transform/WSymlet.h"
 
@@ -33,6 +34,50 @@ std::vector<double> tableOf(int order) {
 
 bool sameBits(const double* a, const double* b, std::size_t n) {
     return std::memcmp(a, b, n * sizeof(double)) == 0;
+}
+
+// The instruction sets this processor can run, each selected in turn for the object's lifetime.
+std::vector<FilterKernels::Isa> supportedIsas() {
+    std::vector<FilterKernels::Isa> isas;
+    for (FilterKernels::Isa isa : {FilterKernels::Isa::Baseline, FilterKernels::Isa::Avx2})
+        if (FilterKernels::supported(isa))
+            isas.push_back(isa);
+    return isas;
+}
+
+class SelectedIsa {
+public:
+    explicit SelectedIsa(FilterKernels::Isa isa) : previous(FilterKernels::active()) {
+        FilterKernels::select(isa);
+    }
+    ~SelectedIsa() { FilterKernels::select(previous); }
+    SelectedIsa(const SelectedIsa&) = delete;
+    SelectedIsa& operator=(const SelectedIsa&) = delete;
+
+private:
+    FilterKernels::Isa previous;
+};
+
+// Runs `depth` levels forward and back in both the engine and the literal loops and requires the
+// same bits after each, and the untouched last sample of an odd length.
+::testing::AssertionResult matchesLiteralLoops(int order, const std::vector<double>& x, int packet,
+                                               int depth) {
+    const std::size_t n = x.size();
+    WSymlet t(order, packet);
+    WSeries input;
+    load(input, x);
+    t.forward(input, depth);
+    std::vector<double> expected = x;
+    reference::forward(expected, tableOf(order), packet, depth);
+    if (!sameBits(t.work->data, expected.data(), n))
+        return ::testing::AssertionFailure() << "forward";
+    t.inverseLevels(-1);
+    reference::inverse(expected, tableOf(order), packet, depth);
+    if (!sameBits(t.work->data, expected.data(), n))
+        return ::testing::AssertionFailure() << "inverse";
+    if (n % 2 && !sameBits(&t.work->data[n - 1], &x[n - 1], 1))
+        return ::testing::AssertionFailure() << "last sample touched";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace
@@ -73,39 +118,50 @@ TEST(WSymlet, ImpulseOfOrderTwo) {
 }
 
 // Every order, both modes, odd and even lengths (including nodes of exactly filterLength
-// coefficients) and every depth: the fast steps agree with the literal loops to the bit, and
-// positions that no step may touch keep their input bits.
+// coefficients), every depth and every instruction set: the fast steps agree with the literal
+// loops to the bit, and positions that no step may touch keep their input bits.
 TEST(WSymlet, StepsMatchTheLiteralLoopsBitForBit) {
-    for (int order = 2; order <= 30; ++order) {
-        const int taps = 2 * order;
-        for (int n : {taps, taps + 1, 2 * taps + 3, 97, 256, 300}) {
-            if (n < taps)
-                continue;
-            const std::vector<double> x = randomSignal(n, static_cast<unsigned>(order * 1000 + n));
-            for (int packet : {0, 1}) {
-                const int levels = reference::maxLevels(n, taps);
-                for (int depth = 1; depth <= levels; ++depth) {
-                    WSymlet t(order, packet);
-                    WSeries input;
-                    load(input, x);
-                    t.forward(input, depth);
-                    std::vector<double> expected = x;
-                    reference::forward(expected, tableOf(order), packet, depth);
-                    ASSERT_TRUE(sameBits(t.work->data, expected.data(), x.size()))
-                        << "forward order " << order << " n " << n << " packet " << packet
-                        << " depth " << depth;
-                    t.inverseLevels(-1);
-                    reference::inverse(expected, tableOf(order), packet, depth);
-                    ASSERT_TRUE(sameBits(t.work->data, expected.data(), x.size()))
-                        << "inverse order " << order << " n " << n << " packet " << packet
-                        << " depth " << depth;
-                    if (n % 2) {
-                        ASSERT_TRUE(sameBits(&t.work->data[n - 1], &x[n - 1], 1));
-                    }
-                }
+    for (FilterKernels::Isa isa : supportedIsas()) {
+        const SelectedIsa selected(isa);
+        for (int order = 2; order <= 30; ++order) {
+            const int taps = 2 * order;
+            for (int n : {taps, taps + 1, 2 * taps + 3, 97, 256, 300}) {
+                if (n < taps)
+                    continue;
+                const std::vector<double> x =
+                    randomSignal(n, static_cast<unsigned>(order * 1000 + n));
+                for (int packet : {0, 1})
+                    for (int depth = 1; depth <= reference::maxLevels(n, taps); ++depth)
+                        ASSERT_TRUE(matchesLiteralLoops(order, x, packet, depth))
+                            << "isa " << static_cast<int>(isa) << " order " << order << " n " << n
+                            << " packet " << packet << " depth " << depth;
             }
         }
     }
+}
+
+// Nodes long enough to be worked in several blocks (a partial last one included), output counts
+// that leave every vector tail, and strides up to 2^10.
+TEST(WSymlet, LongNodesMatchTheLiteralLoopsBitForBit) {
+    for (FilterKernels::Isa isa : supportedIsas()) {
+        const SelectedIsa selected(isa);
+        for (int order : {2, 3, 8, 21, 30})
+            for (int n : {2048, 3079, 4133}) {
+                const std::vector<double> x = randomSignal(n, static_cast<unsigned>(order + n));
+                const int levels = reference::maxLevels(n, 2 * order);
+                for (int packet : {0, 1})
+                    for (int depth : {1, 2, levels})
+                        ASSERT_TRUE(matchesLiteralLoops(order, x, packet, depth))
+                            << "isa " << static_cast<int>(isa) << " order " << order << " n " << n
+                            << " packet " << packet << " depth " << depth;
+            }
+    }
+}
+
+TEST(FilterKernels, BaselineIsAlwaysThere) {
+    EXPECT_TRUE(FilterKernels::supported(FilterKernels::Isa::Baseline));
+    const SelectedIsa selected(FilterKernels::Isa::Baseline);
+    EXPECT_EQ(FilterKernels::active(), FilterKernels::Isa::Baseline);
 }
 
 TEST(WSymlet, ReconstructsEveryOrderInBothModes) {

@@ -1,0 +1,36 @@
+#include "bench/BenchSupport.h"
+#include "shrinkage/shrinkLayers.h"
+#include "transform/FilterKernels.h"
+
+#include <benchmark/benchmark.h>
+
+// shrinkLayers end to end: one forward transform of six levels, the six layers' estimates and
+// thresholds, the full inverse. The result series has the source's length, as the window keeps it.
+namespace {
+
+void shrinkage(benchmark::State& state, FilterKernels::Isa isa) {
+    FilterKernels::select(isa);
+    const int n = 1 << 20;
+    WSeries source(n), result(n);
+    bench::fillNoisy(source, 2);
+    for (auto _ : state) {
+        shrinkLayers(source, 8, 6, 4.0, result);
+        benchmark::DoNotOptimize(result.data);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<long long>(state.iterations()) * n);
+}
+
+const bool registered = [] {
+    for (FilterKernels::Isa isa : {FilterKernels::Isa::Avx2, FilterKernels::Isa::Baseline})
+        if (FilterKernels::supported(isa))
+            benchmark::RegisterBenchmark(
+                isa == FilterKernels::Isa::Avx2
+                    ? "shrinkLayers/order:8/n:1048576/layers:6/isa:avx2"
+                    : "shrinkLayers/order:8/n:1048576/layers:6/isa:baseline",
+                shrinkage, isa)
+                ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "bench/BenchSupport.h"
+#include "transform/FilterKernels.h"
+#include "transform/WSymlet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+// forward, inverse and the pair, in both modes, for each instruction set the processor runs.
+// Names: <what>/<mode>/order:<k>/n:<N>/levels:<full|1>/isa:<avx2|baseline>; ns_per_sample counts
+// every sample of the series.
+namespace {
+
+enum class Work { Forward, Inverse, ForwardInverse };
+
+struct TransformCase {
+    Work work;
+    int packet;
+    int order;
+    int n;
+    int levels;
+    FilterKernels::Isa isa;
+};
+
+void setCounters(benchmark::State& state, int n) {
+    state.SetItemsProcessed(static_cast<long long>(state.iterations()) * n);
+    state.counters["ns_per_sample"] = benchmark::Counter(
+        n * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void runTransform(benchmark::State& state, TransformCase c) {
+    FilterKernels::select(c.isa);
+    WSeries input(c.n), output(c.n);
+    bench::fillNoisy(input, 1);
+    WSymlet t(c.order, c.packet);
+    t.forward(input, c.levels); // sizes the work series once, as a reused object has it
+    for (auto _ : state) {
+        switch (c.work) {
+        case Work::Forward:
+            t.forward(input, c.levels);
+            break;
+        case Work::Inverse: {
+            t.forward(input, c.levels);
+            const auto start = std::chrono::steady_clock::now();
+            t.inverse(output, -1);
+            state.SetIterationTime(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            break;
+        }
+        case Work::ForwardInverse:
+            t.forward(input, c.levels);
+            t.inverse(output, -1);
+            break;
+        }
+        benchmark::DoNotOptimize(output.data);
+        benchmark::ClobberMemory();
+    }
+    setCounters(state, c.n);
+    state.SetLabel(std::to_string(t.maxLevels) + " levels possible");
+}
+
+std::string nameOf(const TransformCase& c) {
+    const char* work[] = {"forward", "inverse", "forward+inverse"};
+    return std::string(work[static_cast<int>(c.work)]) + (c.packet ? "/packet" : "/plain") +
+           "/order:" + std::to_string(c.order) + "/n:" + std::to_string(c.n) +
+           "/levels:" + (c.levels < 0 ? "full" : std::to_string(c.levels)) +
+           (c.isa == FilterKernels::Isa::Avx2 ? "/isa:avx2" : "/isa:baseline");
+}
+
+void registerCase(const TransformCase& c) {
+    auto* b = benchmark::RegisterBenchmark(nameOf(c).c_str(), runTransform, c);
+    b->Unit(benchmark::kMicrosecond);
+    if (c.work == Work::Inverse)
+        b->UseManualTime();
+}
+
+const bool registered = [] {
+    // The odd length is odd at every level: each node keeps a last coefficient.
+    const int sizes[] = {1 << 10, 1 << 14, 1 << 17, 1 << 20, 1 << 22, 1 << 24, (1 << 20) - 1};
+    for (FilterKernels::Isa isa : {FilterKernels::Isa::Avx2, FilterKernels::Isa::Baseline}) {
+        if (!FilterKernels::supported(isa))
+            continue;
+        for (Work work : {Work::ForwardInverse, Work::Forward, Work::Inverse}) {
+            for (int order : {8, 2, 30})
+                for (int n : sizes)
+                    for (int levels : {-1, 1})
+                        registerCase({work, 0, order, n, levels, isa});
+            registerCase({work, 1, 8, 1 << 20, -1, isa});
+        }
+    }
+    return true;
+}();
+
+} // namespace
