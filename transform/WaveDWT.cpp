@@ -88,33 +88,19 @@ int WaveDWT::nodeOffset(int b, int a) {
     return static_cast<int>(offset);
 }
 
-WaveDWT::LayerPositions WaveDWT::selectLayer(int layer, const char* member) const {
-    const std::string name(member);
-    if (layer < 0) {
-        DiagnosticStream::write(name + "() warning: Selected layer number 0.\n");
-        layer = 0;
-    }
-    const int n = work->length;
-    const long long depthStride = 1LL << level;
-    if (packet) {
-        const int lastNode = (1 << level) - 1;
-        if (layer > lastNode)
-            layer = lastNode;
-        return {nodeOffset(level, layer), depthStride, n >> level};
-    }
-    if (layer > maxLevels) {
-        DiagnosticStream::write(name + "() warning: Selected layer with maximum number " +
+LayerSelection WaveDWT::selectLayer(int layer, const char* member) const {
+    const LayerSelection p = LayerSelection::of(*this, layer);
+    if (p.clamp == LayerSelection::Clamp::Negative)
+        DiagnosticStream::write(std::string(member) + "() warning: Selected layer number 0.\n");
+    if (p.clamp == LayerSelection::Clamp::AboveMaxLevels)
+        DiagnosticStream::write(std::string(member) +
+                                "() warning: Selected layer with maximum number " +
                                 std::to_string(maxLevels) + ".\n");
-        layer = maxLevels;
-    }
-    if (layer == 0)
-        return {0, depthStride, n >> level};
-    const long long half = 1LL << (layer - 1);
-    return {half, 2 * half, n >> layer};
+    return p;
 }
 
 void WaveDWT::getLayer(WSeries& out, int layer) {
-    const LayerPositions p = selectLayer(layer, "getLayer");
+    const LayerSelection p = selectLayer(layer, "getLayer");
     if (out.length != p.count)
         out.resize(p.count);
     const double* x = work->data + p.first;
@@ -123,7 +109,7 @@ void WaveDWT::getLayer(WSeries& out, int layer) {
 }
 
 double WaveDWT::statisticsLayer(int layer, double& deviation) {
-    const LayerPositions p = selectLayer(layer, "statisticsLayer");
+    const LayerSelection p = selectLayer(layer, "statisticsLayer");
     const double* x = work->data + p.first;
     double sum = 0.0;
     for (int i = 0; i < p.count; ++i)
@@ -139,12 +125,12 @@ double WaveDWT::statisticsLayer(int layer, double& deviation) {
 }
 
 void WaveDWT::thresholdLayer(int layer, double threshold) {
-    const LayerPositions p = selectLayer(layer, "thresholdLayer");
+    const LayerSelection p = selectLayer(layer, "thresholdLayer");
     double* x = work->data + p.first;
+    // A select rather than a branch: noisy bands mispredict about every other test. A NaN
+    // coefficient fails the test and becomes +0.0.
     for (int i = 0; i < p.count; ++i) {
-        double& c = x[i * p.stride];
-        // Written as a negation so that a NaN coefficient fails the test and becomes +0.0.
-        if (!(std::fabs(c) >= threshold))
-            c = +0.0;
+        const double c = x[i * p.stride];
+        x[i * p.stride] = std::fabs(c) >= threshold ? c : +0.0;
     }
 }

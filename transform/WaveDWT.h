@@ -1,6 +1,7 @@
 #pragma once
 
 #include "series/WSeries.h"
+#include "transform/LayerSelection.h"
 
 // Abstract multilevel discrete wavelet transform, in place on one work series.
 //
@@ -47,12 +48,7 @@ public:
     int packet;
 
 private:
-    struct LayerPositions {
-        long long first;
-        long long stride;
-        int count;
-    };
-    LayerPositions selectLayer(int layer, const char* member) const;
+    LayerSelection selectLayer(int layer, const char* member) const;
     bool levelFits(int l) const;
     void runLevel(int l, void (WaveDWT::*step)(int, int));
 };

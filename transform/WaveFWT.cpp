@@ -14,29 +14,101 @@ constexpr long long blockOutputs = 512;
 constexpr long long bufferGap = 40;
 constexpr std::uintptr_t vectorBytes = 32;
 
-// Reads the original coefficients of a node of `period` coefficients (stride `step`) by number k,
-// where k may lie up to one period below 0 (the node's end, read before anything is written) or
-// above the period (the node's start, read from the copy in head).
+// The original coefficient k of a node of `period` coefficients (stride `step`), where k may lie
+// up to one period below 0 (the node's end, read before anything is written) or above the period
+// (the node's start, read from the copy in head).
 struct NodeReader {
     const double* node;
     long long step;
     long long period;
     const double* head;
 
-    // dst[u * lanes] = coefficient k0 + 2u, for u < count.
-    void gatherPairs(double* dst, int lanes, long long k0, long long count) const {
-        long long u = 0;
-        for (; u < count && k0 + 2 * u < 0; ++u)
-            dst[u * lanes] = node[(k0 + 2 * u + period) * step];
-        const long long inside = std::min(count, (period - k0 + 1) / 2);
-        const double* src = node + k0 * step;
-        const long long stride = 2 * step;
-        for (; u < inside; ++u)
-            dst[u * lanes] = src[u * stride];
-        for (; u < count; ++u)
-            dst[u * lanes] = head[k0 + 2 * u - period];
+    double operator()(long long k) const {
+        if (k < 0)
+            return node[(k + period) * step];
+        return k < period ? node[k * step] : head[k - period];
     }
 };
+
+// One block in the lane layout: block output e = lane * rows + row sits at entry
+// row * Lanes + lane of a buffer, and so does the stream entry that its window starts with.
+template <int Lanes> struct BlockLayout {
+    long long rows;
+    long long entries; // stream entries per lane: rows + keep
+
+    // stream[v * Lanes + k] = coefficient first + 2 (k rows + v) for the `wanted` entries of the
+    // block (count + keep of them in all), 0 past them: such outputs are computed, never written.
+    void gather(double* stream, const NodeReader& x, long long first, long long wanted) const {
+        long long inLane[Lanes];
+        for (int k = 0; k < Lanes; ++k)
+            inLane[k] = std::clamp(wanted - k * rows, 0LL, entries);
+        // Rows whose entries all lie inside the node need neither wrap-around nor padding.
+        const long long last = first + 2 * (Lanes - 1) * rows;
+        const long long low = std::clamp((1 - first) / 2, 0LL, entries);
+        const long long high =
+            std::clamp(std::min((x.period - last + 1) / 2, inLane[Lanes - 1]), low, entries);
+        const auto slowRow = [&](long long v) {
+            for (int k = 0; k < Lanes; ++k)
+                stream[v * Lanes + k] = v < inLane[k] ? x(first + 2 * (k * rows + v)) : 0.0;
+        };
+        for (long long v = 0; v < low; ++v)
+            slowRow(v);
+        const long long stride = 2 * x.step;
+        const double* lane0 = x.node + first * x.step;
+        const long long laneStride = 2 * rows * x.step;
+        for (long long v = low; v < high; ++v)
+            for (int k = 0; k < Lanes; ++k)
+                stream[v * Lanes + k] = lane0[k * laneStride + v * stride];
+        for (long long v = high; v < entries; ++v)
+            slowRow(v);
+    }
+
+    // node[(2 (i0 + e) + c) step] = outputs[c][entry of e], for the block's count outputs.
+    void scatter(double* node, long long step, long long i0, long long count,
+                 double* const* outputs) const {
+        double* pair0 = node + 2 * i0 * step;
+        const long long laneStride = 2 * rows * step;
+        const long long full = std::clamp(count - (Lanes - 1) * rows, 0LL, rows);
+        for (long long v = 0; v < full; ++v)
+            for (int k = 0; k < Lanes; ++k) {
+                double* pair = pair0 + k * laneStride + 2 * v * step;
+                pair[0] = outputs[0][v * Lanes + k];
+                pair[step] = outputs[1][v * Lanes + k];
+            }
+        for (long long v = full; v < rows; ++v)
+            for (int k = 0; k < Lanes && k * rows + v < count; ++k) {
+                double* pair = pair0 + k * laneStride + 2 * v * step;
+                pair[0] = outputs[0][v * Lanes + k];
+                pair[step] = outputs[1][v * Lanes + k];
+            }
+    }
+};
+
+// The blocks of one step: each block's streams are gathered before the previous block's outputs
+// overwrite the positions that its window reaches.
+template <int Lanes>
+void runBlocks(double* node, long long step, long long half, const NodeReader& x, const int* base,
+               int keep, const double* const* coef, const double* const* const* sources, int terms,
+               double* const* streams, double* const* outputs) {
+    const auto count = [&](long long i0) { return std::min(blockOutputs, half - i0); };
+    const auto layout = [&](long long i0) {
+        const long long rows = (count(i0) + Lanes - 1) / Lanes;
+        return BlockLayout<Lanes>{rows, rows + keep};
+    };
+    const auto gather = [&](long long i0) {
+        for (int s = 0; s < 2; ++s)
+            layout(i0).gather(streams[s], x, 2 * i0 + base[s], count(i0) + keep);
+    };
+    gather(0);
+    for (long long i0 = 0; i0 < half; i0 += blockOutputs) {
+        const BlockLayout<Lanes> block = layout(i0);
+        for (int c = 0; c < 2; ++c)
+            FilterKernels::correlate(outputs[c], block.rows * Lanes, coef[c], sources[c], terms);
+        if (i0 + blockOutputs < half)
+            gather(i0 + blockOutputs);
+        block.scatter(node, step, i0, count(i0), outputs);
+    }
+}
 
 double* alignedAt(double* p) {
     const auto address = reinterpret_cast<std::uintptr_t>(p);
@@ -159,37 +231,12 @@ void WaveFWT::runStep(int l, int a, const StepPlan& p) {
         for (int t = 0; t < taps; ++t)
             sources[c * taps + t] = streams[p.stream[c][t]] + p.offset[c][t] * lanes;
 
-    // Block outputs i0 + e, e = lane * rows + row, lie at buffer entry row * lanes + lane.
-    const auto rowsOf = [&](long long count) { return (count + lanes - 1) / lanes; };
-    const auto gather = [&](long long i0) {
-        const long long count = std::min(blockOutputs, half - i0);
-        const long long rows = rowsOf(count);
-        for (int s = 0; s < 2; ++s)
-            for (int k = 0; k < lanes; ++k) {
-                const long long wanted = std::clamp(count + p.keep - k * rows, 0LL, rows + p.keep);
-                double* dst = streams[s] + k;
-                reader.gatherPairs(dst, lanes, 2 * (i0 + k * rows) + p.base[s], wanted);
-                for (long long v = wanted; v < rows + p.keep; ++v)
-                    dst[v * lanes] = 0.0; // past the node's last output: computed, never written
-            }
-    };
-    gather(0);
-    for (long long i0 = 0; i0 < half; i0 += blockOutputs) {
-        const long long count = std::min(blockOutputs, half - i0);
-        const long long rows = rowsOf(count);
-        for (int c = 0; c < 2; ++c)
-            FilterKernels::correlate(outputs[c], rows * lanes, p.coef[c].data(), &sources[c * taps],
-                                     taps);
-        // The next block's window reaches into this block's positions: read it first.
-        if (i0 + blockOutputs < half)
-            gather(i0 + blockOutputs);
-        for (int k = 0; k < lanes; ++k) {
-            const long long written = std::clamp(count - k * rows, 0LL, rows);
-            double* pair = node + 2 * (i0 + k * rows) * step;
-            for (long long v = 0; v < written; ++v) {
-                pair[2 * v * step] = outputs[0][v * lanes + k];
-                pair[(2 * v + 1) * step] = outputs[1][v * lanes + k];
-            }
-        }
-    }
+    const double* coef[2] = {p.coef[0].data(), p.coef[1].data()};
+    const double* const* channelSources[2] = {&sources[0], &sources[taps]};
+    if (lanes == 4)
+        runBlocks<4>(node, step, half, reader, p.base, p.keep, coef, channelSources, taps, streams,
+                     outputs);
+    else
+        runBlocks<2>(node, step, half, reader, p.base, p.keep, coef, channelSources, taps, streams,
+                     outputs);
 }
