@@ -113,14 +113,17 @@ QRectF CurveChart::dataExtent() const {
 }
 
 // Round ticks where adding a step moves along the axis; the axis' own even spacing otherwise
-// (a span far below the values' precision).
+// (a span far below the values' precision). The axis counts its ticks whenever the range or the
+// step changes, so it spaces them evenly while the two do not yet match.
 void CurveChart::setAxisRange(QValueAxis* axis, double low, double high) {
     const auto [from, to] = widened(low, high);
-    axis->setRange(from, to);
     const double step = tickStep(to - from);
     const bool round = std::isnormal(step) && std::isfinite(step) &&
                        std::abs(from) + step > std::abs(from) && std::abs(to) + step > std::abs(to);
-    axis->setTickType(round ? QValueAxis::TicksDynamic : QValueAxis::TicksFixed);
-    if (round)
-        axis->setTickInterval(step);
+    axis->setTickType(QValueAxis::TicksFixed);
+    axis->setRange(from, to);
+    if (!round)
+        return;
+    axis->setTickInterval(step);
+    axis->setTickType(QValueAxis::TicksDynamic);
 }

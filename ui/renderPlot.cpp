@@ -3,6 +3,7 @@
 #include "ui/CurveChart.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -39,12 +40,15 @@ void paint(QGraphicsScene& scene, QPaintDevice& device, QSize size) {
 }
 
 bool writeSvg(QGraphicsScene& scene, const QString& file, QSize size) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
     QSvgGenerator svg;
-    svg.setFileName(file);
+    svg.setOutputDevice(&out);
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     paint(scene, svg, size);
-    return QFileInfo(file).size() > 0;
+    return out.error() == QFileDevice::NoError;
 }
 
 bool writeImage(QGraphicsScene& scene, const QString& file, QSize size) {

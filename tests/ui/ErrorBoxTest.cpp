@@ -1,0 +1,118 @@
+#include "tests/ui/ModalBoxCatcher.h"
+#include "tests/ui/WindowFixture.h"
+#include "ui/ErrorReportingApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+TEST(ErrorBoxTextTest, AFullStopFollowsALastCharacterThatSortsAfterIt) {
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"'12a' is not a valid integer value", "'12a' is not a valid integer value."},
+        {"std::bad_alloc", "std::bad_alloc."},
+        {"ends with a full stop.", "ends with a full stop."},
+        {"digit 9", "digit 9."},
+        {"slash /", "slash /."},
+        {"colon:", "colon:."},
+        {"quote'", "quote'"},
+        {"comma,", "comma,"},
+        {"dash-", "dash-"},
+        {"bang!", "bang!"},
+        {"paren)", "paren)"},
+        {"blank ", "blank "},
+        {"umlaut ü", "umlaut ü."},
+        {"", ""},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(ErrorReportingApplication::withFullStop(message), shown) << message.toStdString();
+}
+
+struct ShownBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Catches the next message box, notes what it shows and presses its button.
+ModalBoxCatcher<QMessageBox> noting(ShownBox& shown) {
+    return ModalBoxCatcher<QMessageBox>([&shown](QMessageBox* box) {
+        shown = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+class ErrorBoxTest : public WindowFixture {};
+
+TEST_F(ErrorBoxTest, AFailedCommandShowsTheErrorBoxAndTheProgramGoesOn) {
+    Form1->show();
+    Form1->Edit1->setText("12a");
+    ShownBox shown;
+    const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+
+    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+
+    ASSERT_TRUE(catcher.caught());
+    EXPECT_EQ(shown.title, QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(shown.text, "'12a' is not a valid integer value.");
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.buttons, QMessageBox::Ok);
+    EXPECT_TRUE(Form1->isVisible());
+    EXPECT_TRUE(openOffers.empty());
+
+    Form1->Edit1->setText("2");
+    openAnswers.push_back(file("in.txt", "1 2"));
+    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    EXPECT_EQ(Form1->Series1->count(), 2);
+}
+
+// Reserves at most a little more address space than the process uses now, so that a series of
+// 2^31 - 1 samples cannot be had.
+void limitAddressSpace() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    long long kilobytes = 0;
+    while (status && std::fgets(line, sizeof line, status))
+        std::sscanf(line, "VmSize: %lld kB", &kilobytes);
+    if (status)
+        std::fclose(status);
+    const rlim_t limit = static_cast<rlim_t>(kilobytes + 1024 * 1024) * 1024;
+    const rlimit bound{limit, limit};
+    setrlimit(RLIMIT_AS, &bound);
+}
+
+// A number of samples too large for memory: the error box shows the allocation failure and the
+// old series stay in place, whole.
+void openTooManySamples() {
+    WSeries* source = sourceSeries;
+    WSeries* result = resultSeries;
+    Form1->Edit1->setText("2147483647");
+    ShownBox shown;
+    const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+    limitAddressSpace();
+    QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
+    const bool sound = catcher.caught() && shown.text == "std::bad_alloc." &&
+                       sourceSeries == source && resultSeries == result &&
+                       sourceSeries->length == 3 && sourceSeries->data[2] == 3.0 &&
+                       resultSeries->length == 3 && Form1->Series1->count() == 3;
+    std::exit(sound ? 0 : 1);
+}
+
+TEST_F(ErrorBoxTest, TooManySamplesForMemoryShowTheErrorAndKeepTheOldSeries) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Form1->show();
+    const std::string name = file("in.txt", "1 2 3");
+    openForShrinkage("3", name);
+    openAnswers.push_back(name); // used in the child process only
+    EXPECT_EXIT(openTooManySamples(), testing::ExitedWithCode(0), "");
+    openAnswers.clear();
+}
+
+} // namespace
