@@ -1,11 +1,10 @@
 #include "platform/TextModeReader.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace {
 
 constexpr std::size_t chunkSize = 1 << 20;
-constexpr char carriageReturn = 13;
 constexpr char endOfData = 26;
 
 } // namespace
@@ -31,12 +30,10 @@ bool TextModeReader::refill() {
         }
         char* first = buffer.data();
         char* last = first + got;
-        char* stop = std::find(first, last, endOfData);
-        if (stop != last) {
+        if (char* stop = static_cast<char*>(std::memchr(first, endOfData, got))) {
             ended = true;
             last = stop;
         }
-        last = std::remove(first, last, carriageReturn);
         if (first != last) {
             next = first;
             end = last;

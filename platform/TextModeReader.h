@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 // Reads a file as text-mode bytes: every CR byte is dropped and a Ctrl-Z byte ends the data.
 // The file is read in fixed-size chunks, so only what the caller consumes is read from disk.
-// A file that cannot be opened reads as empty.
+// A file that cannot be opened reads as empty. CR bytes stay in the chunk and are passed over as
+// they are met, which spares a pass over the data.
 class TextModeReader {
 public:
     explicit TextModeReader(const char* fileName);
@@ -15,12 +17,27 @@ public:
 
     // The next byte (0 to 255) without consuming it, or -1 at the end of the data.
     int peek() {
-        if (next == end && !refill())
-            return -1;
-        return static_cast<unsigned char>(*next);
+        for (;; ++next) {
+            if (next == end && !refill())
+                return -1;
+            if (*next != carriageReturn)
+                return static_cast<unsigned char>(*next);
+        }
     }
     // Consumes the byte that peek() returned; only valid after peek() gave a byte.
     void advance() { ++next; }
+
+    // The raw bytes of the current chunk from the current position on, CR bytes still in them
+    // (a caller must drop those itself); empty only at the end of the data.
+    std::string_view chunk() {
+        if (next == end && !refill())
+            return {};
+        return {next, static_cast<std::size_t>(end - next)};
+    }
+    // Consumes n bytes of chunk().
+    void skip(std::size_t n) { next += n; }
+
+    static constexpr char carriageReturn = 13;
 
 private:
     bool refill();

@@ -1,6 +1,8 @@
 #include "platform/TextModeWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 namespace {
 
 constexpr std::size_t chunkSize = 1 << 20;
+constexpr std::size_t maxPiece = 1 << 16;
 
 std::string directoryOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -46,19 +49,34 @@ bool TextModeWriter::openReplacement(const char* fileName) {
 void TextModeWriter::write(std::string_view text) {
     if (!file)
         return;
-    for (char c : text) {
-        if (buffer.size() + 2 > chunkSize)
-            flushBuffer();
-        if (c == '\n')
-            buffer.push_back('\r');
-        buffer.push_back(c);
+    // Piece by piece: a piece that ends a line is written with CR LF in place of its '\n'.
+    while (!text.empty()) {
+        const std::size_t newline = text.find('\n');
+        const bool endsLine = newline < maxPiece;
+        const std::size_t piece = endsLine ? newline : std::min(text.size(), maxPiece);
+        char* out = room(piece + 2);
+        std::memcpy(out, text.data(), piece);
+        if (endsLine) {
+            out[piece] = '\r';
+            out[piece + 1] = '\n';
+        }
+        commit(piece + (endsLine ? 2 : 0));
+        text.remove_prefix(piece + (endsLine ? 1 : 0));
     }
 }
 
+char* TextModeWriter::room(std::size_t n) {
+    if (buffer.empty())
+        buffer.resize(chunkSize);
+    if (filled + n > buffer.size())
+        flushBuffer();
+    return buffer.data() + filled;
+}
+
 void TextModeWriter::flushBuffer() {
-    if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size())
+    if (filled > 0 && std::fwrite(buffer.data(), 1, filled, file) != filled)
         failed = true;
-    buffer.clear();
+    filled = 0;
 }
 
 bool TextModeWriter::finish() {

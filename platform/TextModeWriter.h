@@ -23,6 +23,10 @@ public:
 
     bool isOpen() const { return file != nullptr; }
     void write(std::string_view text);
+    // Room for up to n bytes (n at most 64 KiB) that the caller formats in place, already in
+    // text-mode form with its own CR LF, then hands over with commit(). Only while open.
+    char* room(std::size_t n);
+    void commit(std::size_t used) { filled += used; }
     // Flushes, closes and (when replacing through a new file) renames it over the target.
     // Returns false if any write, the close or the rename failed.
     bool finish();
@@ -35,6 +39,7 @@ private:
     std::FILE* file = nullptr;
     std::string targetName;
     std::string replacementName; // empty when writing in place
-    std::vector<char> buffer;
+    std::vector<char> buffer;    // the first `filled` bytes are pending
+    std::size_t filled = 0;
     bool failed = false;
 };

@@ -50,6 +50,50 @@ bool NumberScanner::fail() {
 bool NumberScanner::extract(double& value) {
     if (failed)
         return false;
+    switch (extractInChunk(value)) {
+    case Fast::Taken:
+        return true;
+    case Fast::Failed:
+        return fail();
+    case Fast::Undecided:
+        break;
+    }
+    return extractByteByByte(value);
+}
+
+// The common case: blanks, an optional sign right before the digits, and a number that from_chars
+// reads in full and that ends on a byte that cannot continue it, all inside the chunk. Anything
+// else (a chunk's end, a CR next to the number, blanks after the sign, an e that from_chars left,
+// text that is no number) is left to the byte-by-byte scan, which decides it.
+NumberScanner::Fast NumberScanner::extractInChunk(double& value) {
+    const std::string_view chunk = source.chunk();
+    if (chunk.empty())
+        return Fast::Failed;
+    const char* p = chunk.data();
+    const char* const end = p + chunk.size();
+    while (p != end && (isBlank(*p) || *p == TextModeReader::carriageReturn))
+        ++p;
+    source.skip(static_cast<std::size_t>(p - chunk.data()));
+    const char* const start = p;
+    const char* first = p;
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    if (p == end || !(isDigit(*p) || *p == '.'))
+        return Fast::Undecided;
+    if (*first == '+')
+        first = p; // from_chars takes a minus sign only
+    double number;
+    const auto [last, ec] = std::from_chars(first, end, number);
+    if (ec == std::errc::invalid_argument || last == end || *last == 'e' || *last == 'E' ||
+        *last == TextModeReader::carriageReturn)
+        return Fast::Undecided;
+    value =
+        ec == std::errc::result_out_of_range ? convertOutOfRange(std::string(first, last)) : number;
+    source.skip(static_cast<std::size_t>(last - start));
+    return Fast::Taken;
+}
+
+bool NumberScanner::extractByteByByte(double& value) {
     token.clear();
     int c = skipBlanks();
     if (c == '+' || c == '-') {

@@ -19,6 +19,10 @@ public:
     bool extract(double& value);
 
 private:
+    enum class Fast { Taken, Failed, Undecided };
+    // Takes a number that lies wholly inside the reader's chunk straight from it.
+    Fast extractInChunk(double& value);
+    bool extractByteByByte(double& value);
     int skipBlanks();
     int takeDigits(int c, std::size_t& count);
     bool fail();

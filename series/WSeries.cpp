@@ -21,7 +21,9 @@ double* allocateZeroed(int n) {
     return static_cast<double*>(p);
 }
 
-// The bytes of printf("%e \n", x), with the system's forms of the non-finite values.
+// The bytes of printf("%e \n", x) in text mode (CR LF), with the system's forms of the non-finite
+// values; at most 32.
+constexpr std::size_t longestLine = 32;
 std::size_t formatSample(double x, char* out) {
     char* end;
     if (std::isinf(x) || std::isnan(x)) {
@@ -31,9 +33,10 @@ std::size_t formatSample(double x, char* out) {
         for (const char* w = word; *w; ++w)
             *end++ = *w;
     } else {
-        end = std::to_chars(out, out + 32, x, std::chars_format::scientific, 6).ptr;
+        end = std::to_chars(out, out + longestLine - 3, x, std::chars_format::scientific, 6).ptr;
     }
     *end++ = ' ';
+    *end++ = '\r';
     *end++ = '\n';
     return static_cast<std::size_t>(end - out);
 }
@@ -77,9 +80,9 @@ void WSeries::DumpASCII(const char* fileName, int mode) {
         reportFile("open", fileName);
         return;
     }
-    char line[40];
+    // Formatted straight into the writer's buffer.
     for (int i = 0; i < count; ++i)
-        file.write(std::string_view(line, formatSample(data[i], line)));
+        file.commit(formatSample(data[i], file.room(longestLine)));
     if (!file.finish())
         reportFile("write", fileName);
 }

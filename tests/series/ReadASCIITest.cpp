@@ -46,6 +46,8 @@ const std::vector<ReadCase> readCases = {
     {"exponent sign without digits", "1 7e+ 8", {1, S, S}},
     {"Ctrl-Z ends the data", std::string("1 2 3\x1a 4 5"), {1, 2, 3, S, S}},
     {"lone CR joins digits", "1\r2 3", {12, 3}},
+    {"CR inside every part", "-\r5 1.\r5 1e\r2 1e-\r1 .\r5\r", {-5, 1.5, 100, 0.1, 0.5, S}},
+    {"CR runs between numbers", "\r\r1\r\r\n\r2\r", {1, 2, S}},
     {"sign then blanks", "- 3 +\n\t4", {-3, 4}},
     {"minus starts the next number", "1-2", {1, -2, S}},
     {"second point starts the next number", "1.5.3", {1.5, 0.3, S}},
