@@ -2,8 +2,9 @@
 
 #include <QApplication>
 
-// The application object: an exception that escapes the handling of an event (a command) is
-// shown in the standard error box, and the program goes on.
+// The application object and its standard error display. An exception that escapes the handling
+// of an event is shown in the error box, and the program goes on; the window's commands show
+// their errors the same way before they leave the command.
 class ErrorReportingApplication : public QApplication {
     Q_OBJECT
 public:

@@ -3,11 +3,13 @@
 #include "platform/TypedConversion.h"
 #include "shrinkage/shrinkLayers.h"
 #include "ui/ButtonGlyph.h"
+#include "ui/ErrorReportingApplication.h"
 
 #include <QFile>
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <limits>
 #include <memory>
 
@@ -207,10 +209,20 @@ void TForm1::connectCommands() {
 }
 
 void TForm1::connectCommand(QAction* item, QToolButton* button, Handler handler) {
-    connect(item, &QAction::triggered, this, [this, item, handler] { (this->*handler)(item); });
+    connect(item, &QAction::triggered, this, [this, item, handler] { run(handler, item); });
     if (button)
         connect(button, &QToolButton::clicked, this,
-                [this, button, handler] { (this->*handler)(button); });
+                [this, button, handler] { run(handler, button); });
+}
+
+// Qt's own frames between the event dispatch and a slot do not unwind cleanly (they leak and can
+// leave a signal's sender registered), so a command's error is shown before it reaches them.
+void TForm1::run(Handler handler, QObject* sender) {
+    try {
+        (this->*handler)(sender);
+    } catch (const std::exception& e) {
+        ErrorReportingApplication::showError(QString::fromUtf8(e.what()));
+    }
 }
 
 QAction* TForm1::addItem(QMenu* menu, const char* name, const QString& caption) {

@@ -42,6 +42,7 @@ private:
     void createDialogs();
     void connectCommands();
     void connectCommand(QAction* item, QToolButton* button, Handler handler);
+    void run(Handler handler, QObject* sender);
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     QAction* addSeparator(QMenu* menu, const char* name);
     QLabel* addLabel(const char* name, const QString& text, QRect at);

@@ -9,6 +9,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
 #include <sys/resource.h>
 
 namespace {
@@ -102,7 +104,8 @@ void openTooManySamples() {
                        sourceSeries == source && resultSeries == result &&
                        sourceSeries->length == 3 && sourceSeries->data[2] == 3.0 &&
                        resultSeries->length == 3 && Form1->Series1->count() == 3;
-    std::exit(sound ? 0 : 1);
+    // The child ends at once: a leak check at exit would report the window it leaves behind.
+    std::_Exit(sound ? 0 : 1);
 }
 
 TEST_F(ErrorBoxTest, TooManySamplesForMemoryShowTheErrorAndKeepTheOldSeries) {
@@ -113,6 +116,23 @@ TEST_F(ErrorBoxTest, TooManySamplesForMemoryShowTheErrorAndKeepTheOldSeries) {
     openAnswers.push_back(name); // used in the child process only
     EXPECT_EXIT(openTooManySamples(), testing::ExitedWithCode(0), "");
     openAnswers.clear();
+}
+
+// An object whose handling of any event fails, as an event handler of the program's own might.
+class FailingReceiver : public QObject {
+public:
+    bool event(QEvent*) override { throw std::runtime_error("handler failed"); }
+};
+
+TEST(ErrorDispatchTest, AnExceptionFromAnEventHandlerIsShownByTheApplication) {
+    FailingReceiver receiver;
+    ShownBox shown;
+    const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
+    ASSERT_TRUE(catcher.caught());
+    EXPECT_EQ(shown.text, "handler failed.");
+    EXPECT_EQ(shown.icon, QMessageBox::Critical);
 }
 
 } // namespace
