@@ -21,6 +21,7 @@ void Curve::Clear() {
     finitePoints = 0;
     values.shrink_to_fit();
     QLineSeries::clear();
+    shown.reset();
     emit pointsChanged();
 }
 
@@ -30,10 +31,17 @@ void Curve::AddArray(const double* added, int count) {
     values.insert(values.end(), added, added + count);
     for (int i = 0; i < count; ++i)
         includeInRange(added[i]);
+    shown.reset();
     emit pointsChanged();
 }
 
+// The points handed over depend on the range across and the width alone, so a change of another
+// curve or of the range up and down leaves them as they are.
 void Curve::showRange(double x0, double x1, int columns) {
+    const Shown wanted{x0, x1, columns};
+    if (shown == wanted)
+        return;
+    shown = wanted;
     const qsizetype n = static_cast<qsizetype>(values.size());
     if (n == 0 || !(x1 >= x0)) {
         QLineSeries::clear();

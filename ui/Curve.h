@@ -2,6 +2,7 @@
 
 #include <QLineSeries>
 
+#include <optional>
 #include <vector>
 
 // A line curve that holds its own copy of every point, X being the point's index, and hands the
@@ -35,8 +36,16 @@ private:
     void appendColumn(QList<QPointF>& out, qsizetype begin, qsizetype end) const;
     void includeInRange(double v);
 
+    struct Shown {
+        double x0;
+        double x1;
+        int columns;
+        bool operator==(const Shown&) const = default;
+    };
+
     std::vector<double> values;
     double lowest = 0.0;
     double highest = 0.0;
     std::size_t finitePoints = 0;
+    std::optional<Shown> shown; // what the series was last given
 };
