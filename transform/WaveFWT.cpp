@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -30,56 +31,102 @@ struct NodeReader {
     }
 };
 
+typedef double Pair __attribute__((vector_size(16)));
+typedef long long PairIndex __attribute__((vector_size(16)));
+
+// Two adjacent coefficients, at p[0] and p[step]; one load when they are neighbours.
+template <bool Unit> Pair loadPair(const double* p, long long step) {
+    if constexpr (Unit) {
+        Pair v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    return Pair{p[0], p[step]};
+}
+
+template <bool Unit> void storePair(double* p, long long step, Pair v) {
+    if constexpr (Unit) {
+        std::memcpy(p, &v, sizeof v);
+    } else {
+        p[0] = v[0];
+        p[step] = v[1];
+    }
+}
+
+// (a[0], b[0]) and (a[1], b[1]): turns two pairs of the node into two pairs of lanes and back.
+Pair firsts(Pair a, Pair b) {
+    return __builtin_shuffle(a, b, PairIndex{0, 2});
+}
+Pair seconds(Pair a, Pair b) {
+    return __builtin_shuffle(a, b, PairIndex{1, 3});
+}
+
 // One block in the lane layout: block output e = lane * rows + row sits at entry
 // row * Lanes + lane of a buffer, and so does the stream entry that its window starts with.
+// Stream 1 always starts one coefficient after stream 0, and an output's two channels go to
+// neighbouring positions, so both streams are gathered, and both channels scattered, as pairs.
 template <int Lanes> struct BlockLayout {
     long long rows;
     long long entries; // stream entries per lane: rows + keep
 
-    // stream[v * Lanes + k] = coefficient first + 2 (k rows + v) for the `wanted` entries of the
-    // block (count + keep of them in all), 0 past them: such outputs are computed, never written.
-    void gather(double* stream, const NodeReader& x, long long first, long long wanted) const {
+    // streams[s][v * Lanes + k] = coefficient first + s + 2 (k rows + v) for the `wanted`
+    // entries of the block (count + keep of them in all), 0 past them: such outputs are
+    // computed, never written.
+    template <bool Unit>
+    void gather(double* const* streams, const NodeReader& x, long long first,
+                long long wanted) const {
         long long inLane[Lanes];
         for (int k = 0; k < Lanes; ++k)
             inLane[k] = std::clamp(wanted - k * rows, 0LL, entries);
         // Rows whose entries all lie inside the node need neither wrap-around nor padding.
-        const long long last = first + 2 * (Lanes - 1) * rows;
+        const long long last = first + 1 + 2 * (Lanes - 1) * rows;
         const long long low = std::clamp((1 - first) / 2, 0LL, entries);
         const long long high =
             std::clamp(std::min((x.period - last + 1) / 2, inLane[Lanes - 1]), low, entries);
         const auto slowRow = [&](long long v) {
-            for (int k = 0; k < Lanes; ++k)
-                stream[v * Lanes + k] = v < inLane[k] ? x(first + 2 * (k * rows + v)) : 0.0;
+            for (int s = 0; s < 2; ++s)
+                for (int k = 0; k < Lanes; ++k)
+                    streams[s][v * Lanes + k] =
+                        v < inLane[k] ? x(first + s + 2 * (k * rows + v)) : 0.0;
         };
         for (long long v = 0; v < low; ++v)
             slowRow(v);
-        const long long stride = 2 * x.step;
         const double* lane0 = x.node + first * x.step;
         const long long laneStride = 2 * rows * x.step;
         for (long long v = low; v < high; ++v)
-            for (int k = 0; k < Lanes; ++k)
-                stream[v * Lanes + k] = lane0[k * laneStride + v * stride];
+            for (int k = 0; k < Lanes; k += 2) {
+                const double* at = lane0 + k * laneStride + 2 * v * x.step;
+                const Pair a = loadPair<Unit>(at, x.step);
+                const Pair b = loadPair<Unit>(at + laneStride, x.step);
+                const Pair even = firsts(a, b), odd = seconds(a, b);
+                std::memcpy(streams[0] + v * Lanes + k, &even, sizeof even);
+                std::memcpy(streams[1] + v * Lanes + k, &odd, sizeof odd);
+            }
         for (long long v = high; v < entries; ++v)
             slowRow(v);
     }
 
     // node[(2 (i0 + e) + c) step] = outputs[c][entry of e], for the block's count outputs.
+    template <bool Unit>
     void scatter(double* node, long long step, long long i0, long long count,
                  double* const* outputs) const {
         double* pair0 = node + 2 * i0 * step;
         const long long laneStride = 2 * rows * step;
         const long long full = std::clamp(count - (Lanes - 1) * rows, 0LL, rows);
         for (long long v = 0; v < full; ++v)
-            for (int k = 0; k < Lanes; ++k) {
-                double* pair = pair0 + k * laneStride + 2 * v * step;
-                pair[0] = outputs[0][v * Lanes + k];
-                pair[step] = outputs[1][v * Lanes + k];
+            for (int k = 0; k < Lanes; k += 2) {
+                Pair low, high;
+                std::memcpy(&low, outputs[0] + v * Lanes + k, sizeof low);
+                std::memcpy(&high, outputs[1] + v * Lanes + k, sizeof high);
+                double* at = pair0 + k * laneStride + 2 * v * step;
+                storePair<Unit>(at, step, firsts(low, high));
+                storePair<Unit>(at + laneStride, step, seconds(low, high));
             }
         for (long long v = full; v < rows; ++v)
             for (int k = 0; k < Lanes && k * rows + v < count; ++k) {
-                double* pair = pair0 + k * laneStride + 2 * v * step;
-                pair[0] = outputs[0][v * Lanes + k];
-                pair[step] = outputs[1][v * Lanes + k];
+                double* at = pair0 + k * laneStride + 2 * v * step;
+                at[0] = outputs[0][v * Lanes + k];
+                at[step] = outputs[1][v * Lanes + k];
             }
     }
 };
@@ -87,7 +134,7 @@ template <int Lanes> struct BlockLayout {
 // The blocks of one step: each block's streams are gathered before the previous block's outputs
 // overwrite the positions that its window reaches.
 template <int Lanes>
-void runBlocks(double* node, long long step, long long half, const NodeReader& x, const int* base,
+void runBlocks(double* node, long long step, long long half, const NodeReader& x, long long base,
                int keep, const double* const* coef, const double* const* const* sources, int terms,
                double* const* streams, double* const* outputs) {
     const auto count = [&](long long i0) { return std::min(blockOutputs, half - i0); };
@@ -96,8 +143,10 @@ void runBlocks(double* node, long long step, long long half, const NodeReader& x
         return BlockLayout<Lanes>{rows, rows + keep};
     };
     const auto gather = [&](long long i0) {
-        for (int s = 0; s < 2; ++s)
-            layout(i0).gather(streams[s], x, 2 * i0 + base[s], count(i0) + keep);
+        if (step == 1)
+            layout(i0).template gather<true>(streams, x, 2 * i0 + base, count(i0) + keep);
+        else
+            layout(i0).template gather<false>(streams, x, 2 * i0 + base, count(i0) + keep);
     };
     gather(0);
     for (long long i0 = 0; i0 < half; i0 += blockOutputs) {
@@ -106,7 +155,10 @@ void runBlocks(double* node, long long step, long long half, const NodeReader& x
             FilterKernels::correlate(outputs[c], block.rows * Lanes, coef[c], sources[c], terms);
         if (i0 + blockOutputs < half)
             gather(i0 + blockOutputs);
-        block.scatter(node, step, i0, count(i0), outputs);
+        if (step == 1)
+            block.template scatter<true>(node, step, i0, count(i0), outputs);
+        else
+            block.template scatter<false>(node, step, i0, count(i0), outputs);
     }
 }
 
@@ -142,8 +194,7 @@ void WaveFWT::planForward() {
     const double* h = coefficients;
     // Stream 0 holds x[2i + 1 - hl + 2v], stream 1 x[2i + 2 - hl + 2v]: the even and odd samples
     // of output i's window.
-    p.base[0] = 1 - hl;
-    p.base[1] = 2 - hl;
+    p.base = 1 - hl;
     for (int c = 0; c < 2; ++c) {
         p.coef[c].resize(taps);
         p.stream[c].resize(taps);
@@ -173,8 +224,7 @@ void WaveFWT::planInverse() {
     }
     // Streams 0 and 1 hold lo and hi from band index m - lead on, so every offset is >= 0.
     const int lead = hl - 1 - std::min(shift[0], shift[1]);
-    p.base[0] = -2 * lead;
-    p.base[1] = -2 * lead + 1;
+    p.base = -2 * lead;
     for (int r = 0; r < 2; ++r) {
         p.coef[r].resize(taps);
         p.stream[r].resize(taps);
@@ -213,7 +263,7 @@ void WaveFWT::runStep(int l, int a, const StepPlan& p) {
     const long long rowsPerBlock = blockOutputs / lanes;
 
     // Buffers, each a row of `lanes` doubles per entry: two streams, two outputs, the saved head.
-    const long long lastIndex = 2 * (half - 1 + p.keep) + std::max(p.base[0], p.base[1]);
+    const long long lastIndex = 2 * (half - 1 + p.keep) + (p.base + 1);
     const long long headCount = std::max(0LL, lastIndex - period + 1);
     const long long streamSize = (rowsPerBlock + p.keep) * lanes + bufferGap;
     const long long outputSize = rowsPerBlock * lanes + bufferGap;

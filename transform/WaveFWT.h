@@ -40,8 +40,9 @@ private:
         std::vector<double> coef[2];
         std::vector<int> stream[2];
         std::vector<int> offset[2];
-        int base[2] = {0, 0}; // stream s of the block at output i0 starts at node index 2 i0 + base
-        int keep = 0;         // entries past the block's last output that its window reaches
+        int base = 0; // stream 0 of the block at output i0 starts at node index 2 i0 + base,
+                      // stream 1 one coefficient later
+        int keep = 0; // entries past the block's last output that its window reaches
     };
     void planForward();
     void planInverse();
