@@ -3,7 +3,9 @@
 # UndefinedBehaviorSanitizer that fails on any report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test cli
+scripts/deps.sh build test cli ui
+# The window tests run without a display.
+export QT_QPA_PLATFORM=offscreen
 
 jobs=$(nproc)
 run_suite() {

@@ -7,8 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-noisy=$(realpath "${1:-examples/heavisine-noisy.txt}")
-clean=$(realpath "${2:-examples/heavisine.txt}")
+noisy=$(realpath "${1:-examples/blocks-noisy.txt}")
+clean=$(realpath "${2:-examples/blocks.txt}")
 out=$(realpath -m "${3:-docs/screenshot.png}")
 build=${WSHRINK_BUILD_DIR:-build/release}
 
