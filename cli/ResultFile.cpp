@@ -1,11 +1,11 @@
 #include "cli/ResultFile.h"
 
 #include "cli/CliError.h"
+#include "cli/TemporaryFile.h"
 #include "platform/DiagnosticStream.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,28 +40,6 @@ private:
     std::FILE* file;
 };
 
-// A fresh file name in the temporary directory, removed with the object.
-class TemporaryName {
-public:
-    TemporaryName()
-        : name((std::filesystem::temp_directory_path() / "wshrink-cli-XXXXXX").string()) {
-        const int fd = mkstemp(name.data());
-        if (fd < 0)
-            throw CliError(CliError::inputOutput,
-                           "cannot create a temporary file in " +
-                               std::filesystem::temp_directory_path().string());
-        close(fd);
-    }
-    ~TemporaryName() { unlink(name.c_str()); }
-    TemporaryName(const TemporaryName&) = delete;
-    TemporaryName& operator=(const TemporaryName&) = delete;
-
-    const char* path() const { return name.c_str(); }
-
-private:
-    std::string name;
-};
-
 bool exists(const char* path) {
     struct stat status;
     return lstat(path, &status) == 0;
@@ -90,25 +68,10 @@ bool writeFile(WSeries& series, const char* path) {
     return false;
 }
 
-bool copyToStandardOutput(const char* path) {
-    std::FILE* in = std::fopen(path, "rb");
-    if (!in)
-        return false;
-    char block[1 << 16];
-    bool written = true;
-    for (std::size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;)
-        written = written && std::fwrite(block, 1, n, stdout) == n;
-    const bool read = !std::ferror(in);
-    std::fclose(in);
-    return read && written && std::fflush(stdout) == 0;
-}
-
-// Writing through /dev/stdout would open the file that standard output refers to anew, at an
-// offset of its own, and overwrite or be overwritten by what shares the descriptor; the result
-// goes through a temporary file and then through the process's own standard output instead.
+// Standard output goes through a temporary file (see TemporaryFile for why).
 bool writeStandardOutput(WSeries& series) {
-    const TemporaryName temporary;
-    return dump(series, temporary.path()) && copyToStandardOutput(temporary.path());
+    const TemporaryFile temporary;
+    return dump(series, temporary.path()) && temporary.copyTo(stdout);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/SignalFile.h"
 
 #include "cli/CliError.h"
+#include "cli/TemporaryFile.h"
 #include "platform/TextModeReader.h"
 #include "series/NumberScanner.h"
 
@@ -16,8 +17,8 @@
 namespace {
 
 // The text-mode reader takes an unreadable file for an empty one, so the reason is found here.
-void checkReadable(const std::string& path, const std::string& name) {
-    const int fd = open(path.c_str(), O_RDONLY);
+void checkReadable(const char* path, const std::string& name) {
+    const int fd = open(path, O_RDONLY);
     int error = fd < 0 ? errno : 0;
     struct stat status;
     if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
@@ -26,11 +27,11 @@ void checkReadable(const std::string& path, const std::string& name) {
         close(fd);
     if (error != 0)
         throw CliError(CliError::inputOutput,
-                       "cannot read '" + name + "': " + std::strerror(error));
+                       "cannot read " + SignalFile::describe(name) + ": " + std::strerror(error));
 }
 
-std::vector<double> readNumbers(const std::string& path, std::size_t limit) {
-    TextModeReader file(path.c_str());
+std::vector<double> readNumbers(const char* path, std::size_t limit) {
+    TextModeReader file(path);
     NumberScanner scanner(file);
     std::vector<double> numbers;
     double value = 0.0;
@@ -39,17 +40,31 @@ std::vector<double> readNumbers(const std::string& path, std::size_t limit) {
     return numbers;
 }
 
-} // namespace
-
-std::unique_ptr<WSeries> SignalFile::read(const std::string& name, std::optional<int> samples) {
-    const std::string path = name == "-" ? "/dev/stdin" : name;
+std::unique_ptr<WSeries> readFile(const char* path, const std::string& name,
+                                  std::optional<int> samples) {
     checkReadable(path, name);
     // A series counts its samples in an int, and one of fewer than 1 samples gets 1.
     const int limit = samples ? std::max(*samples, 1) : INT_MAX;
     const std::vector<double> numbers = readNumbers(path, static_cast<std::size_t>(limit));
     if (numbers.empty())
-        throw CliError(CliError::inputOutput, "'" + name + "' holds no number");
+        throw CliError(CliError::inputOutput, SignalFile::describe(name) + " holds no number");
     auto series = std::make_unique<WSeries>(samples ? *samples : static_cast<int>(numbers.size()));
     std::copy(numbers.begin(), numbers.end(), series->data);
     return series;
+}
+
+} // namespace
+
+std::string SignalFile::describe(const std::string& name) {
+    return name == "-" ? "standard input" : "'" + name + "'";
+}
+
+std::unique_ptr<WSeries> SignalFile::read(const std::string& name, std::optional<int> samples) {
+    if (name != "-")
+        return readFile(name.c_str(), name, samples);
+    // Standard input is read through a copy (see TemporaryFile for why).
+    const TemporaryFile copy;
+    if (!copy.fillFrom(stdin))
+        throw CliError(CliError::inputOutput, "cannot read standard input");
+    return readFile(copy.path(), name, samples);
 }

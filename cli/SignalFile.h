@@ -14,4 +14,6 @@ public:
     // ran out. Without, it holds every number up to the first text that is no number. "-" reads
     // standard input. Throws CliError (status 1) for a file that cannot be read or holds no number.
     static std::unique_ptr<WSeries> read(const std::string& name, std::optional<int> samples);
+    // The name as messages give it: quoted, or "standard input" for "-".
+    static std::string describe(const std::string& name);
 };

@@ -25,9 +25,10 @@ std::unique_ptr<WSeries> readReference(const CliOptions& options, const WSeries&
     auto reference = SignalFile::read(*options.compare, options.samples);
     if (reference->length != source.length)
         throw CliError(CliError::inputOutput,
-                       "'" + *options.compare + "' holds " + std::to_string(reference->length) +
-                           " numbers and '" + options.input + "' " + std::to_string(source.length) +
-                           "; give -n to compare N samples");
+                       SignalFile::describe(*options.compare) + " holds " +
+                           std::to_string(reference->length) + " numbers and " +
+                           SignalFile::describe(options.input) + " " +
+                           std::to_string(source.length) + "; give -n to compare N samples");
     return reference;
 }
 

@@ -74,6 +74,7 @@ const BadInput cases[] = {
      {"-n", "4", "empty.txt", "-o", "out.txt"},
      1,
      "'empty.txt' holds no number"},
+    {"empty standard input", {"-", "-o", "out.txt"}, 1, "standard input holds no number"},
     {"missing reference",
      {"good.txt", "-c", "missing.txt", "-o", "out.txt"},
      1,
@@ -127,6 +128,16 @@ TEST_F(BadInputTest, UnreadableInputIsAnInputError) {
     const CliProcess::Outcome outcome = cli({"secret.txt", "-o", "out.txt"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "wshrink-cli: cannot read 'secret.txt': Permission denied\n");
+    EXPECT_FALSE(exists("out.txt"));
+}
+
+TEST_F(BadInputTest, UnreadableStandardInputIsAnInputError) {
+    const int folder = open(dir.file("folder").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    const CliProcess::Outcome outcome = cli({"-", "-o", "out.txt"}, "", {.standardInput = folder});
+    close(folder);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "wshrink-cli: cannot read standard input\n");
     EXPECT_FALSE(exists("out.txt"));
 }
 

@@ -13,10 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
-// Set-up of a child process: the largest file it may write (0: no limit), and a descriptor to take
-// as its standard output (-1: captured).
+// Set-up of a child process: the largest file it may write (0: no limit), and descriptors to take
+// as its standard input (-1: the given text) and standard output (-1: captured).
 struct ProcessSetup {
     rlim_t fileSize = 0;
+    int standardInput = -1;
     int standardOutput = -1;
 };
 
@@ -40,7 +41,10 @@ public:
         std::fflush(nullptr);
         const pid_t child = fork();
         if (child == 0) {
-            redirect(inName, STDIN_FILENO, O_RDONLY);
+            if (setup.standardInput >= 0)
+                dup2(setup.standardInput, STDIN_FILENO);
+            else
+                redirect(inName, STDIN_FILENO, O_RDONLY);
             if (setup.standardOutput >= 0)
                 dup2(setup.standardOutput, STDOUT_FILENO);
             else

@@ -65,6 +65,16 @@ TEST_F(ReadingTest, DashReadsStandardInput) {
     EXPECT_EQ(cli({"-l", "0", "-n", "4", "-"}, "4 5 6").out, saved({4, 5, 6, 0}));
 }
 
+// Standard input is read from where its descriptor stands, as a shell that has consumed part of
+// the file leaves it.
+TEST_F(ReadingTest, ReadsStandardInputFromWhereItStands) {
+    const int shared = open(write("in.txt", "9 9\n1 2 3\n").c_str(), O_RDONLY);
+    ASSERT_GE(shared, 0);
+    ASSERT_EQ(lseek(shared, 4, SEEK_SET), 4);
+    EXPECT_EQ(cli({"-l", "0", "-"}, "", {.standardInput = shared}).out, saved({1, 2, 3}));
+    close(shared);
+}
+
 // Options may follow the input, take their values joined or separate, and negative values.
 TEST_F(ReadingTest, AcceptsTheUsualOptionForms) {
     write("in.txt", "1 2 3");
