@@ -17,8 +17,9 @@
 namespace {
 
 // The text-mode reader takes an unreadable file for an empty one, so the reason is found here.
+// Non-blocking, so that a named pipe is not waited for twice.
 void checkReadable(const char* path, const std::string& name) {
-    const int fd = open(path, O_RDONLY);
+    const int fd = open(path, O_RDONLY | O_NONBLOCK);
     int error = fd < 0 ? errno : 0;
     struct stat status;
     if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
