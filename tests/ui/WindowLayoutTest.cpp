@@ -5,7 +5,9 @@
 
 #include <QApplication>
 #include <QLegend>
+#include <QSignalSpy>
 #include <QSizeGrip>
+#include <QTest>
 
 namespace {
 
@@ -246,6 +248,44 @@ TEST_F(WindowLayoutTest, TheStatusBarIsEmptyWithASizeGrip) {
     EXPECT_EQ(Form1->StatusBar1->findChildren<QSizeGrip*>().size(), 1);
     EXPECT_TRUE(Form1->StatusBar1->currentMessage().isEmpty());
     EXPECT_EQ(Form1->statusBar(), Form1->StatusBar1);
+}
+
+TEST_F(WindowLayoutTest, AltFOpensTheFileMenuWhoseAccessKeysChooseItems) {
+    Form1->show();
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    QTest::keyClick(Form1, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->File1->isVisible(); }));
+    QTest::keyClick(Form1->File1, Qt::Key_X);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !Form1->isVisible(); })) << "E&xit closes the window";
+}
+
+TEST_F(WindowLayoutTest, TheAccessKeysOfOpenAndOfTheClearingItemsChooseThem) {
+    Form1->show();
+    Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form1));
+    QSignalSpy open(Form1->Open1, &QAction::triggered);
+    openAnswers.push_back(std::nullopt);
+    QTest::keyClick(Form1, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([] { return Form1->File1->isVisible(); }));
+    QTest::keyClick(Form1->File1, Qt::Key_O);
+    EXPECT_EQ(open.count(), 1);
+    EXPECT_EQ(openOffers.size(), 1u);
+
+    for (auto [key, item] :
+         {std::pair{Qt::Key_F, Form1->First1}, std::pair{Qt::Key_S, Form1->Second1},
+          std::pair{Qt::Key_T, Form1->Third1}}) {
+        QSignalSpy chosen(item, &QAction::triggered);
+        Form1->Clear1->popup(Form1->mapToGlobal(QPoint(50, 50)));
+        ASSERT_TRUE(QTest::qWaitFor([] { return Form1->Clear1->isVisible(); }));
+        QTest::keyClick(Form1->Clear1, key);
+        EXPECT_EQ(chosen.count(), 1) << item->objectName().toStdString();
+    }
+}
+
+TEST_F(WindowLayoutTest, TheApplicationIconIsTheChartPictureAtThirtyTwoPixels) {
+    const QIcon icon = ButtonGlyph::applicationIcon();
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
 }
 
 } // namespace
