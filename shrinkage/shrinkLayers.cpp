@@ -1,46 +1,108 @@
 #include "shrinkage/shrinkLayers.h"
 
 #include "platform/DiagnosticStream.h"
+#include "transform/BandStatistics.h"
 #include "transform/LayerSelection.h"
 #include "transform/WSymlet.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 namespace {
 
-// One layer read in place in the work series: no copy of the band is made.
-struct Band {
-    const double* first;
-    long long stride;
-    int count;
+using Band = BandStatistics::Band;
 
-    double operator[](int k) const { return first[k * stride]; }
+Band bandOf(const WaveDWT& transform, int layer) {
+    const LayerSelection where = LayerSelection::of(transform, layer);
+    return {transform.work->data + where.first, where.stride, where.count};
+}
+
+// x where taken is true, +0.0 where not, without a branch: the robust set's membership is a coin
+// toss on noisy bands. Adding +0.0 leaves every one of these sums exactly as it was, as a sum that
+// starts at +0.0 is never -0.0.
+double taken(bool member, double x) {
+    const auto mask = std::uint64_t{0} - static_cast<std::uint64_t>(member);
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & mask);
+}
+
+// The sum of the robust set and its size (a whole number, exact in a double), in one pass.
+struct SumAndCount {
+    double sum;
+    double count;
+
+    SumAndCount& operator+=(const SumAndCount& term) {
+        sum += term.sum;
+        count += term.count;
+        return *this;
+    }
 };
 
-// The robust threshold of a band: parameter times the deviation of the coefficients below the
-// cut, or nothing when there are none. Every sum is one chain in index order; a coefficient
-// outside the set adds -0.0, which leaves any sum exactly as it was, so the tests need no branch.
-std::optional<double> robustThreshold(const Band& band, double cut, double parameter) {
-    int robustCount = 0;
-    double sum = 0.0;
-    for (int k = 0; k < band.count; ++k) {
-        const double x = band[k];
-        const bool member = std::fabs(x) < cut;
-        sum += member ? x : -0.0;
-        robustCount += member;
+// The robust threshold of each band, read in place: parameter times the deviation of the
+// coefficients whose magnitude lies below parameter times the band's own deviation, or nothing
+// when there are none.
+template <std::size_t M>
+std::array<std::optional<double>, M> robustThresholds(const std::array<Band, M>& bands,
+                                                      const std::array<double, M>& deviation,
+                                                      double parameter) {
+    std::array<double, M> cut;
+    for (std::size_t k = 0; k < M; ++k)
+        cut[k] = parameter * deviation[k];
+    const auto robust = BandStatistics::sums(bands, [&](std::size_t k, double x) {
+        const bool member = std::fabs(x) < cut[k];
+        return SumAndCount{taken(member, x), taken(member, 1.0)};
+    });
+    std::array<double, M> mean;
+    for (std::size_t k = 0; k < M; ++k)
+        mean[k] = robust[k].count > 0 ? robust[k].sum / robust[k].count : 0.0;
+    const std::array<double, M> squares = BandStatistics::sums(bands, [&](std::size_t k, double x) {
+        return taken(std::fabs(x) < cut[k], (x - mean[k]) * (x - mean[k]));
+    });
+    std::array<std::optional<double>, M> threshold;
+    for (std::size_t k = 0; k < M; ++k)
+        if (robust[k].count > 0)
+            threshold[k] = parameter * std::sqrt(squares[k] / robust[k].count);
+    return threshold;
+}
+
+// Layers first .. first + M - 1, all within maxLevels: disjoint bands that no other layer's
+// threshold touches, so their estimates run side by side and give what one layer after the
+// other gives. No layer operation writes a warning for them.
+template <std::size_t M> void shrinkWithinDepth(WaveDWT& transform, int first, double parameter) {
+    std::array<Band, M> bands;
+    for (std::size_t k = 0; k < M; ++k)
+        bands[k] = bandOf(transform, first + static_cast<int>(k));
+    std::array<double, M> mean, deviation;
+    BandStatistics::meanAndDeviation(bands, mean, deviation);
+    const std::array<std::optional<double>, M> threshold =
+        robustThresholds(bands, deviation, parameter);
+    for (std::size_t k = 0; k < M; ++k)
+        if (threshold[k])
+            transform.thresholdLayer(first + static_cast<int>(k), *threshold[k]);
+}
+
+void shrinkLayersWithinDepth(WaveDWT& transform, int count, double parameter) {
+    for (int first = 1; first <= count; first += BandStatistics::maxBands) {
+        switch (std::min(count - first + 1, BandStatistics::maxBands)) {
+        case 1:
+            shrinkWithinDepth<1>(transform, first, parameter);
+            break;
+        case 2:
+            shrinkWithinDepth<2>(transform, first, parameter);
+            break;
+        case 3:
+            shrinkWithinDepth<3>(transform, first, parameter);
+            break;
+        default:
+            shrinkWithinDepth<4>(transform, first, parameter);
+            break;
+        }
     }
-    if (robustCount == 0)
-        return std::nullopt;
-    const double mean = sum / robustCount;
-    double squares = 0.0;
-    for (int k = 0; k < band.count; ++k) {
-        const double x = band[k];
-        squares += std::fabs(x) < cut ? (x - mean) * (x - mean) : -0.0;
-    }
-    return parameter * std::sqrt(squares / robustCount);
 }
 
 // Whether thresholding the band at threshold would change any of its bits.
@@ -54,29 +116,25 @@ bool thresholdChanges(const Band& band, double threshold) {
     return false;
 }
 
-struct LayerOutcome {
-    std::optional<double> threshold; // nothing when the robust set was empty
-    bool changed;                    // whether the threshold changed a bit of a clamped band
+struct ClampedOutcome {
+    bool thresholded; // whether the robust set was not empty
+    bool changed;     // whether the threshold changed a bit of the band
 };
 
-// Treats one layer. Only a clamped layer number goes through getLayer, for the warning that it
-// writes in its turn; such a band holds fewer coefficients than the filter has taps.
-LayerOutcome shrinkLayer(WaveDWT& transform, WSeries& clampedBand, int layer, double parameter) {
-    double firstDeviation = 0.0;
-    transform.statisticsLayer(layer, firstDeviation);
-    const LayerSelection where = LayerSelection::of(transform, layer);
-    const bool clamped = where.clamp != LayerSelection::Clamp::None;
-    if (clamped)
-        transform.getLayer(clampedBand, layer);
-    const Band band{transform.work->data + where.first, where.stride, where.count};
-
-    const std::optional<double> threshold =
-        robustThreshold(band, parameter * firstDeviation, parameter);
+// A layer number above maxLevels, through the layer operations in their order, each writing its
+// warning; getLayer is called for its warning alone, as the band (shorter than the filter) is read
+// in place like the others.
+ClampedOutcome shrinkClampedLayer(WaveDWT& transform, WSeries& copy, int layer, double parameter) {
+    std::array<double, 1> deviation;
+    transform.statisticsLayer(layer, deviation[0]);
+    transform.getLayer(copy, layer);
+    const std::array<Band, 1> band = {bandOf(transform, layer)};
+    const std::optional<double> threshold = robustThresholds(band, deviation, parameter)[0];
     if (!threshold)
-        return {threshold, false};
-    const bool changed = clamped && thresholdChanges(band, *threshold);
+        return {false, false};
+    const bool changed = thresholdChanges(band[0], *threshold);
     transform.thresholdLayer(layer, *threshold);
-    return {threshold, changed};
+    return {true, changed};
 }
 
 // The warning lines that one more treatment of the clamped coarsest band writes.
@@ -96,16 +154,17 @@ void shrinkLayers(const WSeries& source, int order, int layers, double parameter
     const std::unique_ptr<WaveDWT> transform = std::make_unique<WSymlet>(order, 0);
     transform->forward(source, layers);
 
-    for (long long i = 1; i <= layers; ++i) {
-        const LayerOutcome outcome =
-            shrinkLayer(*transform, clampedBand, static_cast<int>(i), parameter);
-        // Above maxLevels every pass treats the same clamped band again. Once a pass leaves it bit
-        // for bit as it found it, each later pass would repeat this one exactly: only its warnings
-        // remain to be written.
-        if (i > transform->maxLevels && !outcome.changed) {
-            DiagnosticStream::writeRepeated(
-                repeatedPassWarnings(transform->maxLevels, outcome.threshold.has_value()),
-                layers - i);
+    const int maxLevels = transform->maxLevels;
+    shrinkLayersWithinDepth(*transform, std::clamp(layers, 0, maxLevels), parameter);
+    for (long long i = maxLevels + 1LL; i <= layers; ++i) {
+        const ClampedOutcome outcome =
+            shrinkClampedLayer(*transform, clampedBand, static_cast<int>(i), parameter);
+        // Every pass above maxLevels treats the same clamped band again. Once a pass leaves it
+        // bit for bit as it found it, each later pass would repeat this one exactly: only its
+        // warnings remain to be written.
+        if (!outcome.changed) {
+            DiagnosticStream::writeRepeated(repeatedPassWarnings(maxLevels, outcome.thresholded),
+                                            layers - i);
             break;
         }
     }

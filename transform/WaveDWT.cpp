@@ -1,6 +1,7 @@
 #include "transform/WaveDWT.h"
 
 #include "platform/DiagnosticStream.h"
+#include "transform/BandStatistics.h"
 
 #include <cmath>
 #include <cstring>
@@ -110,18 +111,11 @@ void WaveDWT::getLayer(WSeries& out, int layer) {
 
 double WaveDWT::statisticsLayer(int layer, double& deviation) {
     const LayerSelection p = selectLayer(layer, "statisticsLayer");
-    const double* x = work->data + p.first;
-    double sum = 0.0;
-    for (int i = 0; i < p.count; ++i)
-        sum += x[i * p.stride];
-    const double mean = sum / p.count;
-    double squares = 0.0;
-    for (int i = 0; i < p.count; ++i) {
-        const double d = x[i * p.stride] - mean;
-        squares += d * d;
-    }
-    deviation = std::sqrt(squares / p.count);
-    return mean;
+    std::array<double, 1> mean, spread;
+    BandStatistics::meanAndDeviation<1>({{{work->data + p.first, p.stride, p.count}}}, mean,
+                                        spread);
+    deviation = spread[0];
+    return mean[0];
 }
 
 void WaveDWT::thresholdLayer(int layer, double threshold) {
