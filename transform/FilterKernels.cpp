@@ -22,14 +22,11 @@ template <int Width, int Rows>
             sum[r] = Vector{};
         for (int t = 0; t < terms; ++t) {
             Vector c;
-            for (int k = 0; k < Width; ++k)
-                c[k] = coef[t];
-            const double* p = src[t] + u;
-            for (int r = 0; r < Rows; ++r) {
-                Vector x;
-                std::memcpy(&x, p + r * Width, sizeof x);
-                sum[r] += c * x;
-            }
+            std::memcpy(&c, coef + t * FilterKernels::coefficientCopies, sizeof c);
+            // Aligned loads, which SSE2 can fold into its multiplies.
+            const Vector* x = reinterpret_cast<const Vector*>(src[t] + u);
+            for (int r = 0; r < Rows; ++r)
+                sum[r] += c * x[r];
         }
         std::memcpy(out + u, sum, sizeof sum);
     }
@@ -38,14 +35,14 @@ template <int Width, int Rows>
         for (int t = 0; t < terms; ++t) {
             Vector x;
             std::memcpy(&x, src[t] + u, sizeof x);
-            sum += coef[t] * x;
+            sum += coef[t * FilterKernels::coefficientCopies] * x;
         }
         std::memcpy(out + u, &sum, sizeof sum);
     }
     for (; u < count; ++u) {
         double sum = 0.0;
         for (int t = 0; t < terms; ++t)
-            sum += coef[t] * src[t][u];
+            sum += coef[t * FilterKernels::coefficientCopies] * src[t][u];
         out[u] = sum;
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -248,6 +249,14 @@ void WaveFWT::planInverse() {
 void WaveFWT::finishPlan(StepPlan& p) const {
     p.table = coefficients;
     p.taps = filterLength;
+    // The kernel loads each coefficient as a whole vector of copies.
+    constexpr int copies = FilterKernels::coefficientCopies;
+    for (std::vector<double>& coef : p.coef) {
+        std::vector<double> repeated(coef.size() * copies);
+        for (std::size_t t = 0; t < repeated.size(); ++t)
+            repeated[t] = coef[t / copies];
+        coef = std::move(repeated);
+    }
     p.keep = 0;
     for (int c = 0; c < 2; ++c)
         p.keep = std::max(p.keep, *std::max_element(p.offset[c].begin(), p.offset[c].end()));

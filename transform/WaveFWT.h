@@ -33,7 +33,8 @@ public:
     const double* coefficients;
 
 private:
-    // Output channel c, term t: coef[c][t] * (stream stream[c][t], entry u + offset[c][t]).
+    // Output channel c, term t: coefficient coef[c][t * FilterKernels::coefficientCopies] (and
+    // its copies) times entry u + offset[c][t] of stream stream[c][t].
     struct StepPlan {
         const double* table = nullptr;
         int taps = 0;
