@@ -32,6 +32,14 @@ struct NodeReader {
     }
 };
 
+// Rows ahead that the gather asks for; the address need not lie in the node (prefetches never
+// fault), so it is formed as an integer.
+constexpr std::uintptr_t prefetchRows = 8;
+void prefetch(const double* p, std::uintptr_t bytesAhead) {
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + bytesAhead));
+}
+
 typedef double Pair __attribute__((vector_size(16)));
 typedef long long PairIndex __attribute__((vector_size(16)));
 
@@ -94,9 +102,16 @@ template <int Lanes> struct BlockLayout {
             slowRow(v);
         const double* lane0 = x.node + first * x.step;
         const long long laneStride = 2 * rows * x.step;
+        // Where every pair is a cache line of its own, ask for the lines some rows ahead: the
+        // lanes' strides are too long for the hardware to follow them in time.
+        const std::uintptr_t ahead = x.step >= 8 ? prefetchRows * 2 * x.step * sizeof(double) : 0;
         for (long long v = low; v < high; ++v)
             for (int k = 0; k < Lanes; k += 2) {
                 const double* at = lane0 + k * laneStride + 2 * v * x.step;
+                if (ahead) {
+                    prefetch(at, ahead);
+                    prefetch(at + laneStride, ahead);
+                }
                 const Pair a = loadPair<Unit>(at, x.step);
                 const Pair b = loadPair<Unit>(at + laneStride, x.step);
                 const Pair even = firsts(a, b), odd = seconds(a, b);
