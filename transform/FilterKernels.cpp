@@ -4,9 +4,10 @@
 
 namespace {
 
+// may_alias: the sources are read as vectors straight from arrays of double.
 template <int Width> struct Lanes;
-template <> struct Lanes<2> { typedef double Vector __attribute__((vector_size(16))); };
-template <> struct Lanes<4> { typedef double Vector __attribute__((vector_size(32))); };
+template <> struct Lanes<2> { typedef double Vector __attribute__((vector_size(16), may_alias)); };
+template <> struct Lanes<4> { typedef double Vector __attribute__((vector_size(32), may_alias)); };
 
 // Blocks of Rows vectors keep enough independent add chains in flight to hide the add latency;
 // each lane is one output whose terms are added strictly in order.
