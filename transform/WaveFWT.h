@@ -18,8 +18,8 @@
 // block's inputs are gathered into a small buffer before the previous block's outputs overwrite
 // them, and the few coefficients at the node's start that the wrap-around reads last are saved
 // first. So a step needs a few kilobytes, not a node's worth, and reads and writes the work series
-// once. In the buffer the outputs of a block are dealt round-robin to the vector lanes, so that
-// every term of every lane is one aligned load.
+// once. In the buffer each vector lane takes an equal run of a block's outputs (lane k the k-th
+// quarter with AVX2), so that every term of a whole vector of outputs is one aligned load.
 class WaveFWT : public WaveDWT {
 public:
     explicit WaveFWT(int packet);
