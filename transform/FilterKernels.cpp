@@ -19,6 +19,7 @@ template <int Width, int Rows>
     long long u = 0;
     for (; u + block <= count; u += block) {
         Vector sum[Rows];
+#pragma GCC unroll 16
         for (int r = 0; r < Rows; ++r)
             sum[r] = Vector{};
         for (int t = 0; t < terms; ++t) {
@@ -29,7 +30,10 @@ template <int Width, int Rows>
             for (int r = 0; r < Rows; ++r)
                 sum[r] += c * x[r];
         }
-        std::memcpy(out + u, sum, sizeof sum);
+        // Row by row, so that the sums go straight from registers to out.
+#pragma GCC unroll 16
+        for (int r = 0; r < Rows; ++r)
+            std::memcpy(out + u + r * Width, &sum[r], sizeof sum[r]);
     }
     for (; u + Width <= count; u += Width) {
         Vector sum{};
