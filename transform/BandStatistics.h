@@ -5,13 +5,16 @@
 #include <cmath>
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 // Sums over one or more bands of a work series, each band one add chain in index order.
 //
 // The sum of a band must be formed in index order, so it is a chain of dependent adds whose
 // latency, not the adds themselves, sets the time. Chains of different bands do not depend on
 // each other: running up to four of them in lockstep overlaps them, and each keeps its own order.
-// Bands are given longest first, as the detail bands of successive levels are.
+// Bands are given longest first, as the detail bands of successive levels are: each takes half
+// as many coefficients per round as the one before it, so that all of them walk through the
+// series together and each pass reads its cache lines once.
 class BandStatistics {
 public:
     // Coefficient i of a band is first[i * stride], i < count.
@@ -29,7 +32,7 @@ public:
     template <std::size_t M, class Term>
     static auto sums(const std::array<Band, M>& bands, Term term) {
         std::array<std::invoke_result_t<Term&, std::size_t, double>, M> total{};
-        segment<M, M>(bands, term, total, 0);
+        interleaved<M>(bands, term, total);
         return total;
     }
 
@@ -50,15 +53,34 @@ public:
     }
 
 private:
-    // Indices from `start` on while the first Active bands (the longest) still have coefficients.
-    template <std::size_t M, std::size_t Active, class Term, class Total>
-    static void segment(const std::array<Band, M>& bands, Term& term, Total& total,
-                        long long start) {
-        const long long end = bands[Active - 1].count;
-        for (long long i = start; i < end; ++i)
-            for (std::size_t k = 0; k < Active; ++k)
+    // Round after round, band k adds its next 2^(M-1-k) coefficients, while every band has them;
+    // then each band adds the rest of its own.
+    template <std::size_t M, class Term, class Total>
+    static void interleaved(const std::array<Band, M>& bands, Term& term, Total& total) {
+        long long rounds = bands[0].count;
+        for (std::size_t k = 0; k < M; ++k)
+            rounds = std::min(rounds, static_cast<long long>(bands[k].count) >> share(M, k));
+        std::array<long long, M> next{};
+        for (long long round = 0; round < rounds; ++round)
+            [&]<std::size_t... K>(std::index_sequence<K...>) {
+                (advance<1LL << share(M, K)>(bands[K], K, term, total[K], next[K]), ...);
+            }
+        (std::make_index_sequence<M>{});
+        for (std::size_t k = 0; k < M; ++k)
+            for (long long i = next[k]; i < bands[k].count; ++i)
                 total[k] += term(k, bands[k][i]);
-        if constexpr (Active > 1)
-            segment<M, Active - 1>(bands, term, total, std::max(start, end));
+    }
+    // Adds the band's next Count coefficients to sum, in order, unrolled.
+    template <long long Count, class Term, class Sum>
+    static void advance(const Band& band, std::size_t k, Term& term, Sum& sum, long long& next) {
+        [&]<long long... J>(std::integer_sequence<long long, J...>) {
+            ((sum += term(k, band[next + J])), ...);
+        }
+        (std::make_integer_sequence<long long, Count>{});
+        next += Count;
+    }
+    // log2 of band k's coefficients per round.
+    static constexpr int share(std::size_t bandCount, std::size_t k) {
+        return static_cast<int>(bandCount - 1 - k);
     }
 };
