@@ -70,6 +70,39 @@ Pair seconds(Pair a, Pair b) {
     return __builtin_shuffle(a, b, PairIndex{1, 3});
 }
 
+typedef double Quad __attribute__((vector_size(32)));
+typedef long long QuadIndex __attribute__((vector_size(32)));
+
+// The unit-stride gather of four lanes, two rows at a time: one whole vector of each lane holds
+// both rows' pairs, and a 4 x 4 transpose turns them into both streams' two rows. The four-lane
+// layout runs only where the processor has AVX2. Returns the first row not gathered.
+[[gnu::target("avx2")]] long long gatherRowPairsAvx2(double* const* streams, const double* lane0,
+                                                     long long laneStride, long long low,
+                                                     long long high) {
+    double* const stream[2] = {streams[0], streams[1]};
+    long long v = low;
+    for (; v + 2 <= high; v += 2) {
+        Quad q0, q1, q2, q3;
+        std::memcpy(&q0, lane0 + 2 * v, sizeof q0);
+        std::memcpy(&q1, lane0 + laneStride + 2 * v, sizeof q1);
+        std::memcpy(&q2, lane0 + 2 * laneStride + 2 * v, sizeof q2);
+        std::memcpy(&q3, lane0 + 3 * laneStride + 2 * v, sizeof q3);
+        const Quad even01 = __builtin_shuffle(q0, q1, QuadIndex{0, 4, 2, 6});
+        const Quad even23 = __builtin_shuffle(q2, q3, QuadIndex{0, 4, 2, 6});
+        const Quad odd01 = __builtin_shuffle(q0, q1, QuadIndex{1, 5, 3, 7});
+        const Quad odd23 = __builtin_shuffle(q2, q3, QuadIndex{1, 5, 3, 7});
+        const Quad rows[4] = {__builtin_shuffle(even01, even23, QuadIndex{0, 1, 4, 5}),
+                              __builtin_shuffle(even01, even23, QuadIndex{2, 3, 6, 7}),
+                              __builtin_shuffle(odd01, odd23, QuadIndex{0, 1, 4, 5}),
+                              __builtin_shuffle(odd01, odd23, QuadIndex{2, 3, 6, 7})};
+        std::memcpy(stream[0] + 4 * v, &rows[0], sizeof rows[0]);
+        std::memcpy(stream[0] + 4 * v + 4, &rows[1], sizeof rows[1]);
+        std::memcpy(stream[1] + 4 * v, &rows[2], sizeof rows[2]);
+        std::memcpy(stream[1] + 4 * v + 4, &rows[3], sizeof rows[3]);
+    }
+    return v;
+}
+
 // One block in the lane layout: block output e = lane * rows + row sits at entry
 // row * Lanes + lane of a buffer, and so does the stream entry that its window starts with.
 // Stream 1 always starts one coefficient after stream 0, and an output's two channels go to
@@ -105,7 +138,10 @@ template <int Lanes> struct BlockLayout {
         // Where every pair is a cache line of its own, ask for the lines some rows ahead: the
         // lanes' strides are too long for the hardware to follow them in time.
         const std::uintptr_t ahead = x.step >= 8 ? prefetchRows * 2 * x.step * sizeof(double) : 0;
-        for (long long v = low; v < high; ++v)
+        long long v = low;
+        if constexpr (Unit && Lanes == 4)
+            v = gatherRowPairsAvx2(streams, lane0, laneStride, low, high);
+        for (; v < high; ++v)
             for (int k = 0; k < Lanes; k += 2) {
                 const double* at = lane0 + k * laneStride + 2 * v * x.step;
                 if (ahead) {
