@@ -1,3 +1,4 @@
+#include "support/PixelCount.h"
 #include "tests/cli/CliFixture.h"
 
 #include <QColor>
@@ -8,19 +9,6 @@ namespace {
 
 const std::string noisy = EXAMPLES_DIR "/doppler-noisy.txt";
 const std::string clean = EXAMPLES_DIR "/doppler.txt";
-
-// Lines are antialiased, so a curve counts as drawn where pixels come close to its colour.
-int pixelsNear(const QImage& image, QColor colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            count += std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
-                         std::abs(p.blue() - colour.blue()) <
-                     60;
-        }
-    return count;
-}
 
 class PlotTest : public CliFixture {};
 

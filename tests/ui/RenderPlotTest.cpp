@@ -1,4 +1,5 @@
 #include "ui/renderPlot.h"
+#include "support/PixelCount.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,20 +24,6 @@ int pixelsOf(const QImage& image, QRgb colour) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             count += image.pixel(x, y) == colour;
-    return count;
-}
-
-// Pure curve colours appear only where a line passes exactly over a pixel centre, so a
-// colour counts as drawn when a pixel is close to it.
-int pixelsNear(const QImage& image, QColor colour) {
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor p = image.pixelColor(x, y);
-            count += std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
-                         std::abs(p.blue() - colour.blue()) <
-                     60;
-        }
     return count;
 }
 
