@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
-# the missing ones (as anyone else). Usage: scripts/deps.sh PART...   PART: build test ui cli bench format screenshot
+# the missing ones (as anyone else). Usage: scripts/deps.sh PART...
+# PART: build test ui cli bench format screenshot
 set -euo pipefail
 
 packages_for() {
     case "$1" in
         build) echo cmake g++ make ;;
-        test) echo libgtest-dev ;;
-        ui) echo qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
+        # Debian's python3 with mpmath and numpy runs the table generator's --check.
+        test) echo libgtest-dev python3 python3-mpmath python3-numpy ;;
+        # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
+        ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
         cli) echo libcli11-dev ;;
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
         format) echo clang-format ;;
