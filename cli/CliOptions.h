@@ -13,4 +13,9 @@ struct CliOptions {
     std::optional<std::string> output; // none: standard output
     std::optional<std::string> compare;
     std::optional<std::string> plot;
+    std::string plotTitle; // none when empty
+    struct Size {
+        int width = 1200;
+        int height = 430;
+    } plotSize;
 };

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliError.h"
+#include "cli/PlotFile.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,6 +18,16 @@ constexpr const char* description =
     "transform and writes the result in the saved-file format. It runs the same engine as the\n"
     "window: for the same file and parameters, wshrink-cli -n N -k K -l L -p P -o FILE writes\n"
     "the same bytes as the window's Open, Shrinkage and Save.\n";
+
+constexpr const char* plotHelp = R"(Plot:
+  --plot draws the window's chart with no display needed: the source in dark blue, the result
+  in red over it and the reference of -c in green on top, against the sample index, with a
+  legend naming each curve after its file, the axis titles "sample" and "value", the title of
+  --title, at the size of --size (1200x430 pixels by default). A name ending in .svg gives an
+  SVG drawing, one ending in .png a PNG image. The picture is written only when the result
+  could be written too.
+
+)";
 
 constexpr const char* footer = R"(Input:
   A sample file holds decimal numbers separated by blanks, tabs or line ends, with the full stop
@@ -45,12 +56,6 @@ Output:
   go to standard output, or to standard error when the result goes to standard output. RMSE is
   the root of the mean squared difference from the reference, SNR ten times the decimal
   logarithm of the reference's energy over the energy of that difference.
-
-Plot:
-  --plot draws the window's chart, 1200 x 430 pixels, with no display needed: the source in dark
-  blue, the result in red over it and the reference of -c in green on top, against the sample
-  index. A name ending in .svg gives an SVG drawing, one ending in .png a PNG image. The picture
-  is written only when the result could be written too.
 
 Exit status:
   0 success. 1 an input or output error: a missing or unreadable file, a file with no number,
@@ -118,12 +123,21 @@ std::optional<std::string> givenName(const CLI::Option* option, const std::strin
 
 // The options as typed, before conversion; a null option pointer's text was not given.
 struct TypedOptions {
-    std::string input, samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot;
-    const CLI::Option *samplesGiven, *outputGiven, *compareGiven, *plotGiven;
+    std::string input, samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot,
+                                title, size;
+    const CLI::Option *samplesGiven, *outputGiven, *compareGiven, *plotGiven, *titleGiven,
+        *sizeGiven;
 };
 
+std::string footerText() {
+    std::string text = footer;
+    if (PlotFile::available())
+        text.insert(text.find("Exit status:"), plotHelp);
+    return text;
+}
+
 void declare(CLI::App& app, TypedOptions& typed) {
-    app.footer(footer);
+    app.footer(footerText());
     app.set_version_flag("--version", std::string("wshrink-cli ") + WSHRINK_VERSION,
                          "Print the version and exit");
     app.get_formatter()->column_width(26);
@@ -145,9 +159,34 @@ void declare(CLI::App& app, TypedOptions& typed) {
         app.add_option("-c,--compare", typed.compare,
                        "Reference signal: print RMSE and SNR (dB) of source and result")
             ->type_name("FILE");
+    // A build without the chart takes the plot options only to refuse them with a reason.
+    const std::string plotGroup = PlotFile::available() ? "Options" : "";
     typed.plotGiven = app.add_option("--plot", typed.plot,
                                      "Draw source, result and reference to a .png or .svg file")
-                          ->type_name("FILE");
+                          ->type_name("FILE")
+                          ->group(plotGroup);
+    typed.titleGiven = app.add_option("--title", typed.title, "The title of the plot")
+                           ->type_name("TEXT")
+                           ->group(plotGroup);
+    typed.sizeGiven =
+        app.add_option("--size", typed.size, "The plot's size in pixels (default 1200x430)")
+            ->type_name("WxH")
+            ->group(plotGroup);
+}
+
+// WIDTHxHEIGHT, each side a whole number of pixels within what a picture can reasonably hold.
+CliOptions::Size toSize(const std::string& text) {
+    constexpr int smallest = 16, largest = 8192;
+    const auto cross = text.find('x');
+    CliOptions::Size size;
+    const bool parsed = cross != std::string::npos &&
+                        parseWhole(std::string_view(text).substr(0, cross), size.width, 10) &&
+                        parseWhole(std::string_view(text).substr(cross + 1), size.height, 10);
+    if (!parsed || size.width < smallest || size.width > largest || size.height < smallest ||
+        size.height > largest)
+        throw CliError(CliError::usage, "--size: '" + text + "' is not WIDTHxHEIGHT with each " +
+                                            "side 16 to 8192 pixels");
+    return size;
 }
 
 CliOptions convert(const TypedOptions& typed) {
@@ -163,21 +202,25 @@ CliOptions convert(const TypedOptions& typed) {
         options.output.reset();
     options.compare = givenName(typed.compareGiven, typed.compare);
     options.plot = givenName(typed.plotGiven, typed.plot);
+    options.plotTitle = typed.title;
+    if (typed.sizeGiven->count())
+        options.plotSize = toSize(typed.size);
     return options;
 }
 
-void checkFiles(const CliOptions& options) {
+void checkFiles(const CliOptions& options, const TypedOptions& typed) {
     if (options.input == "-" && options.compare == "-")
         throw CliError(CliError::usage, "standard input (-) can serve as INPUT or as --compare, "
                                         "not both");
-    if (options.plot && !isPlotName(*options.plot))
-        throw CliError(CliError::usage, "--plot: '" + *options.plot + "' must end in .png or .svg");
-#ifndef WSHRINK_WITH_PLOT
-    if (options.plot)
+    if ((options.plot || typed.titleGiven->count() || typed.sizeGiven->count()) &&
+        !PlotFile::available())
         throw CliError(
             CliError::usage,
-            "--plot: this wshrink-cli was built without the chart (WSHRINK_BUILD_UI=OFF)");
-#endif
+            "--plot: this wshrink-cli was built without the chart (WSHRINK_BUILD_PLOT=OFF)");
+    if (options.plot && !isPlotName(*options.plot))
+        throw CliError(CliError::usage, "--plot: '" + *options.plot + "' must end in .png or .svg");
+    if (!options.plot && (typed.titleGiven->count() || typed.sizeGiven->count()))
+        throw CliError(CliError::usage, "--title and --size describe the plot: give --plot FILE");
 }
 
 } // namespace
@@ -198,6 +241,6 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
         throw CliError(CliError::usage, std::string(error.what()) + " (see wshrink-cli --help)");
     }
     const CliOptions options = convert(typed);
-    checkFiles(options);
+    checkFiles(options, typed);
     return options;
 }

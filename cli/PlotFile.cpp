@@ -1,7 +1,9 @@
 #include "cli/PlotFile.h"
 
+#include "chart/renderPlot.h"
+
 #include "cli/CliError.h"
-#include "ui/renderPlot.h"
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Wider than the window's chart at its designed size (763 x 272), in about the same proportion.
-const QSize plotSize(1200, 430);
 
 CliError plotError(const std::string& target) {
     return CliError(CliError::inputOutput, "cannot write the plot to '" + target + "'");
@@ -45,16 +44,39 @@ std::unique_ptr<std::vector<double>> samplesOf(const WSeries* series) {
     return std::make_unique<std::vector<double>>(series->data, series->data + series->length);
 }
 
+// The legend names a file without its folders, which would crowd the picture.
+QString nameOf(const std::string& file) {
+    if (file == "-")
+        return QStringLiteral("standard input");
+    return QFileInfo(QString::fromStdString(file)).fileName();
+}
+
+PlotLabels labelsOf(const CliOptions& options) {
+    PlotLabels labels;
+    labels.title = QString::fromStdString(options.plotTitle);
+    labels.curveNames = {
+        "source: " + nameOf(options.input),
+        "result: " + (options.output ? nameOf(*options.output) : QString("standard output")),
+        "reference: " + nameOf(options.compare.value_or(""))};
+    return labels;
+}
+
 } // namespace
 
-PlotFile::PlotFile(const std::string& name, const WSeries& source, const WSeries& result,
+bool PlotFile::available() {
+    return true;
+}
+
+PlotFile::PlotFile(const CliOptions& options, const WSeries& source, const WSeries& result,
                    const WSeries* reference)
-    : target(name), hidden(hiddenNameBeside(name)) {
+    : target(*options.plot), hidden(hiddenNameBeside(target)) {
     const auto sourceSamples = samplesOf(&source);
     const auto resultSamples = samplesOf(&result);
     const auto referenceSamples = samplesOf(reference);
+    const PlotLabels labels = labelsOf(options);
     if (!renderPlot(sourceSamples.get(), resultSamples.get(), referenceSamples.get(),
-                    QString::fromStdString(hidden), plotSize)) {
+                    QString::fromStdString(hidden),
+                    QSize(options.plotSize.width, options.plotSize.height), &labels)) {
         unlink(hidden.c_str());
         throw plotError(target);
     }

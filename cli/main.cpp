@@ -2,15 +2,12 @@
 
 #include "cli/CliError.h"
 #include "cli/CommandLine.h"
+#include "cli/PlotFile.h"
 #include "cli/ResultFile.h"
 #include "cli/SignalFile.h"
 #include "cli/SignalMetrics.h"
 #include "platform/DiagnosticStream.h"
 #include "shrinkage/shrinkLayers.h"
-
-#ifdef WSHRINK_WITH_PLOT
-#include "cli/PlotFile.h"
-#endif
 
 #include <cstdio>
 #include <memory>
@@ -38,23 +35,12 @@ void report(const WSeries& source, const WSeries& result, const WSeries& referen
                  SignalMetrics(result, reference).text().c_str());
 }
 
-#ifdef WSHRINK_WITH_PLOT
 std::unique_ptr<PlotFile> drawPlot(const CliOptions& options, const WSeries& source,
                                    const WSeries& result, const WSeries* reference) {
     if (!options.plot)
         return nullptr;
-    return std::make_unique<PlotFile>(*options.plot, source, result, reference);
+    return std::make_unique<PlotFile>(options, source, result, reference);
 }
-#else
-// Without the chart the command line refuses --plot, so there is never a plot to draw.
-struct PlotFile {
-    void commit() {}
-};
-std::unique_ptr<PlotFile> drawPlot(const CliOptions&, const WSeries&, const WSeries&,
-                                   const WSeries*) {
-    return nullptr;
-}
-#endif
 
 // Everything is read, computed and checked before the result is written; the plot, drawn
 // beforehand, takes its name only after the result was written.

@@ -2,7 +2,7 @@
 
 #include "series/WSeries.h"
 #include "ui/ChartView.h"
-#include "ui/Curve.h"
+#include "chart/Curve.h"
 #include "ui/FileDialog.h"
 
 #include <QAction>
