@@ -66,7 +66,6 @@ Exit status:
 Examples:
   wshrink-cli examples/doppler-noisy.txt -o doppler-denoised.txt
   wshrink-cli -l 3 examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
-  wshrink-cli -l 3 examples/doppler-noisy.txt -c examples/doppler.txt --plot doppler.png
   generate-signal | wshrink-cli -n 512 - > result.txt
 )";
 
@@ -129,10 +128,15 @@ struct TypedOptions {
         *sizeGiven;
 };
 
+constexpr const char* plotExample =
+    "  wshrink-cli -l 3 examples/doppler-noisy.txt -c examples/doppler.txt --plot doppler.png\n";
+
 std::string footerText() {
     std::string text = footer;
-    if (PlotFile::available())
+    if (PlotFile::available()) {
         text.insert(text.find("Exit status:"), plotHelp);
+        text.insert(text.find("  generate-signal"), plotExample);
+    }
     return text;
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli bench format screenshot
+# PART: build test ui cli package bench format screenshot
 set -euo pipefail
 
 packages_for() {
@@ -11,7 +11,11 @@ packages_for() {
         test) echo libgtest-dev python3 python3-mpmath python3-numpy ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
-        cli) echo libcli11-dev ;;
+        # help2man writes the manual page from --help.
+        cli) echo libcli11-dev help2man ;;
+        # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
+        # desktop entry, run lintian and build a consumer through pkg-config.
+        package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
         format) echo clang-format ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
