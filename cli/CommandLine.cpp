@@ -2,11 +2,11 @@
 
 #include "cli/CliError.h"
 #include "cli/PlotFile.h"
+#include "platform/WholeText.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -76,18 +76,18 @@ std::string_view withoutPlus(std::string_view text) {
     return plus ? text.substr(1) : text;
 }
 
-// Parses the whole text as a decimal value; false for anything else or out of range.
+// A decimal value of the whole text, a plus sign allowed; false for anything else or out of range.
 template <typename T, typename... Format>
-bool parseWhole(std::string_view text, T& value, Format... format) {
-    const std::string_view digits = withoutPlus(text);
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data(), end, value, format...);
-    return !digits.empty() && error == std::errc() && stop == end;
+bool parseInto(std::string_view text, T& value, Format... format) {
+    const std::optional<T> parsed = ::parseWhole<T>(withoutPlus(text), format...);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
 }
 
 int toInt(const char* option, const std::string& text) {
     int value = 0;
-    if (!parseWhole(text, value, 10))
+    if (!parseInto(text, value, 10))
         throw CliError(CliError::usage,
                        std::string(option) + ": '" + text + "' is not a valid integer value");
     return value;
@@ -96,7 +96,7 @@ int toInt(const char* option, const std::string& text) {
 // Locale-independent on purpose: the decimal point is always the full stop.
 double toDouble(const char* option, const std::string& text) {
     double value = 0.0;
-    if (!parseWhole(text, value, std::chars_format::general) || !std::isfinite(value))
+    if (!parseInto(text, value, std::chars_format::general) || !std::isfinite(value))
         throw CliError(CliError::usage, std::string(option) + ": '" + text +
                                             "' is not a valid number (the decimal point is a "
                                             "full stop)");
@@ -184,8 +184,8 @@ CliOptions::Size toSize(const std::string& text) {
     const auto cross = text.find('x');
     CliOptions::Size size;
     const bool parsed = cross != std::string::npos &&
-                        parseWhole(std::string_view(text).substr(0, cross), size.width, 10) &&
-                        parseWhole(std::string_view(text).substr(cross + 1), size.height, 10);
+                        parseInto(std::string_view(text).substr(0, cross), size.width, 10) &&
+                        parseInto(std::string_view(text).substr(cross + 1), size.height, 10);
     if (!parsed || size.width < smallest || size.width > largest || size.height < smallest ||
         size.height > largest)
         throw CliError(CliError::usage, "--size: '" + text + "' is not WIDTHxHEIGHT with each " +
