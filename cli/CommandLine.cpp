@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliError.h"
+#include "cli/FileName.h"
 #include "cli/PlotFile.h"
 #include "platform/WholeText.h"
 
@@ -48,9 +49,14 @@ Shrinkage:
   P = 0 or less leaves every band as it is.
 
 Output:
-  One number per line in the form 5.000000e-01 followed by a blank, with CR LF line ends. An
-  existing file is replaced only once the whole result has been written. Warnings of the engine
-  go to standard error. With -c two lines such as
+  One number per line in the form 5.000000e-01 followed by a blank, with CR LF line ends. A file
+  is written under a new name beside its target, flushed to the disk and only then put in its
+  place, so that an interrupted run leaves the old file or the new one, never a half; through a
+  symbolic link the file it names is replaced, keeping its permissions, owner and group. Where a
+  replacement cannot keep the file what it was (its folder is not writable, it has other hard
+  links, its owner cannot be kept, or it is no regular file) the file is written in place. Warnings
+  of the engine go to standard error, a warning repeated many times in a row three times and then
+  as a count. With -c two lines such as
     source: RMSE 9.054694e-02, SNR 10.20 dB
     result: RMSE 3.600895e-02, SNR 18.21 dB
   go to standard output, or to standard error when the result goes to standard output. RMSE is
@@ -58,10 +64,11 @@ Output:
   logarithm of the reference's energy over the energy of that difference.
 
 Exit status:
-  0 success. 1 an input or output error: a missing or unreadable file, a file with no number,
-  a reference of another length, an output that cannot be written. 2 a usage error: an unknown
-  option, a value that is not a number, no INPUT. Every error is one line on standard error, and
-  no output file is written.
+  0 success. 1 an input or output error: a missing or unreadable file, a file with no number or
+  with a number beyond the range of a double, a reference of another length, too little memory,
+  an output that cannot be written. 2 a usage error: an unknown option, a value that is not a
+  number, no INPUT, the same file for --output and --plot. Every error is one line on standard
+  error, and no output file is written.
 
 Examples:
   wshrink-cli examples/doppler-noisy.txt -o doppler-denoised.txt
@@ -221,6 +228,9 @@ void checkFiles(const CliOptions& options, const TypedOptions& typed) {
         throw CliError(
             CliError::usage,
             "--plot: this wshrink-cli was built without the chart (WSHRINK_BUILD_PLOT=OFF)");
+    if (options.plot && options.output && FileName::same(*options.plot, *options.output))
+        throw CliError(CliError::usage,
+                       "--plot and --output name the same file " + FileName::quoted(*options.plot));
     if (options.plot && !isPlotName(*options.plot))
         throw CliError(CliError::usage, "--plot: '" + *options.plot + "' must end in .png or .svg");
     if (!options.plot && (typed.titleGiven->count() || typed.sizeGiven->count()))

@@ -60,7 +60,9 @@ TEST_F(PlotTest, AnUnwritablePlotIsAnOutputErrorAndLeavesNoResult) {
     const CliProcess::Outcome outcome =
         cli({"-n", "64", noisy, "-o", "out.txt", "--plot", "nowhere/plot.png"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "wshrink-cli: cannot write the plot to 'nowhere/plot.png'\n");
+    EXPECT_EQ(
+        outcome.err,
+        "wshrink-cli: cannot write the plot to 'nowhere/plot.png': No such file or directory\n");
     EXPECT_FALSE(exists("out.txt"));
 }
 

@@ -48,7 +48,7 @@ cmake -S "$source/tests/install/subproject" -B "$scratch/subproject" -DWSHRINK_B
     -DWSHRINK_BUILD_PLOT=OFF >/dev/null
 cmake --build "$scratch/subproject" -j "$jobs" --target wshrink-cli >/dev/null
 help=$("$scratch/subproject/wshrink/cli/wshrink-cli" --help)
-if grep -q -e '--plot' -e '--title' <<<"$help"; then
+if grep -q -e '--plot FILE' -e '--title TEXT' -e '--size WxH' -e '^Plot:' <<<"$help"; then
     echo "a build without the chart offers the plot"; exit 1
 fi
 set +e
