@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli package bench format screenshot
+# PART: build test ui cli package bench format screenshot aarch64
 set -euo pipefail
 
 packages_for() {
@@ -19,6 +19,8 @@ packages_for() {
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
         format) echo clang-format ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
+        # The cross build of scripts/test-aarch64.sh and the emulator that runs its tests.
+        aarch64) echo g++-aarch64-linux-gnu qemu-user ;;
         *) echo "deps.sh: unknown part '$1'" >&2; exit 2 ;;
     esac
 }
