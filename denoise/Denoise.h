@@ -42,12 +42,14 @@
 //            shifts S > 1    cycle spinning: the mean over s = 0 .. S-1 of the decimated
 //                            denoiser applied to y shifted cyclically by s, shifted back; every
 //                            shift estimates its own noise and thresholds
-//            allShifts       the stationary (undecimated) transform: for N a multiple of 2^J and
-//                            fixed thresholds, the mean of the decimated periodic denoiser over all
-//                            N cyclic shifts. With the symmetric boundary it runs on the
-//                            half-sample symmetric extension (2N samples) and keeps the first N.
-// Boundary   periodic   the signal taken as one period of a cyclic sequence; a band of odd
-//                       length passes its last coefficient to the next level untouched
+//            allShifts       the stationary (undecimated) periodic transform: for N a multiple
+//                            of 2^J and fixed thresholds, the mean of the decimated periodic
+//                            denoiser over all N cyclic shifts
+//            With the symmetric boundary, shifts other than 1 run periodically on x followed by x
+//            reversed (one period of its half-sample symmetric extension, 2N samples) and keep
+//            the first N; the rules still count N samples.
+// Boundary   periodic   the signal taken as one period of a cyclic sequence; the last sample of
+//                       an odd-length approximation is held aside from that level on
 //            symmetric  half-sample symmetric extension (x[-1-n] = x[n], x[N+n] = x[N-1-n]),
 //                       ceil((n + L - 1) / 2) coefficients per band: any length, exact
 //                       reconstruction, no wrap-around across the ends
