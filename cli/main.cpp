@@ -2,6 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/CommandLine.h"
+#include "cli/DenoiseCommand.h"
 #include "cli/ResultFile.h"
 #include "cli/SignalFile.h"
 #include "cli/SignalMetrics.h"
@@ -62,7 +63,10 @@ void run(const CliOptions& options) {
     const std::unique_ptr<WSeries> source = SignalFile::read(options.input, options.samples);
     const std::unique_ptr<WSeries> reference = readReference(options, *source);
     WSeries result(source->length);
-    shrinkLayers(*source, options.order, options.layers, options.parameter, result);
+    if (options.denoise)
+        DenoiseCommand::run(*source, options, result);
+    else
+        shrinkLayers(*source, options.order, options.layers, options.parameter, result);
     const std::unique_ptr<PlotFile> plot = drawPlot(options, *source, result, reference.get());
     ResultFile::write(result, options.output);
     if (plot)

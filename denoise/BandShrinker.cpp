@@ -6,13 +6,9 @@
 
 #include <cmath>
 
-namespace {
-
-DenoiseThresholding ownFunction(DenoiseRule rule) {
+DenoiseThresholding BandShrinker::ownFunction(DenoiseRule rule) {
     return rule == DenoiseRule::universal ? DenoiseThresholding::hard : DenoiseThresholding::soft;
 }
-
-} // namespace
 
 BandShrinker::BandShrinker(const DenoiseOptions& options, std::span<const double> band,
                            double noise, std::size_t signalLength, std::size_t bandCount)

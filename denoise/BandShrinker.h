@@ -22,6 +22,9 @@ public:
 
     void shrink(std::span<double> band, double scale, std::size_t phases) const;
 
+    // The thresholding function of a rule given none: hard for universal, soft for the others.
+    static DenoiseThresholding ownFunction(DenoiseRule rule);
+
 private:
     DenoiseRule rule;
     DenoiseThresholding function;

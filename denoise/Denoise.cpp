@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <stdexcept>
 #include <utility>
@@ -156,7 +156,7 @@ Enum parseName(std::string_view name, const std::array<std::pair<std::string_vie
             return value;
         accepted += (accepted.empty() ? "" : ", ") + std::string(text);
     }
-    throw std::invalid_argument(std::string(what) + ": unknown name '" + std::string(name) + "' (" +
+    throw std::invalid_argument("unknown " + std::string(what) + " '" + std::string(name) + "' (" +
                                 accepted + ")");
 }
 
@@ -226,6 +226,14 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
     }
     result.levels = levels;
     return result;
+}
+
+std::string_view shrinkageName(const DenoiseOptions& options) {
+    if (options.rule == DenoiseRule::block)
+        return "block factor";
+    if (options.rule == DenoiseRule::ebayes && !options.thresholding)
+        return "posterior median";
+    return nameOf(options.thresholding.value_or(BandShrinker::ownFunction(options.rule)));
 }
 
 std::vector<std::string> denoiseWaveletNames() {

@@ -110,3 +110,7 @@ std::string_view nameOf(DenoiseThresholding thresholding);
 DenoiseBoundary parseDenoiseBoundary(std::string_view name);
 DenoiseRule parseDenoiseRule(std::string_view name);
 DenoiseThresholding parseDenoiseThresholding(std::string_view name);
+
+// What shrinks the bands under the options: "hard", "soft", "garrote", "posterior median"
+// (ebayes without a thresholding function) or "block factor".
+std::string_view shrinkageName(const DenoiseOptions& options);
