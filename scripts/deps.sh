@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli bench format screenshot
+# PART: build test ui cli bench quality format screenshot
 set -euo pipefail
 
 packages_for() {
     case "$1" in
         build) echo cmake g++ make ;;
-        # Debian's python3 with mpmath and numpy runs the table generator's --check.
-        test) echo libgtest-dev python3 python3-mpmath python3-numpy ;;
+        # Debian's python3 with mpmath and numpy runs the table generators' --check; the wavelet
+        # table's compares its rows with PyWavelets.
+        test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
         cli) echo libcli11-dev ;;
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
+        # bench/quality's peers.
+        quality) echo python3-pywt python3-skimage python3-numpy r-base-core r-cran-wavethresh r-cran-waveslim ;;
         format) echo clang-format ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
         *) echo "deps.sh: unknown part '$1'" >&2; exit 2 ;;
