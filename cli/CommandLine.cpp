@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliError.h"
+#include "cli/DenoiseCommand.h"
 #include "cli/FileName.h"
 #include "cli/PlotFile.h"
 #include "platform/WholeText.h"
@@ -148,7 +149,6 @@ std::string footerText() {
 }
 
 void declare(CLI::App& app, TypedOptions& typed) {
-    app.footer(footerText());
     app.set_version_flag("--version", std::string("wshrink-cli ") + WSHRINK_VERSION,
                          "Print the version and exit");
     app.get_formatter()->column_width(26);
@@ -243,6 +243,9 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     CLI::App app(description, "wshrink-cli");
     TypedOptions typed;
     declare(app, typed);
+    DenoiseCommand::Typed denoising;
+    DenoiseCommand::declare(app, denoising);
+    app.footer(footerText() + DenoiseCommand::footer());
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -254,7 +257,16 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     } catch (const CLI::ParseError& error) {
         throw CliError(CliError::usage, std::string(error.what()) + " (see wshrink-cli --help)");
     }
-    const CliOptions options = convert(typed);
+    CliOptions options = convert(typed);
+    DenoiseCommand::convert(app, denoising, options);
     checkFiles(options, typed);
     return options;
+}
+
+int CommandLine::integerValue(const char* option, const std::string& text) {
+    return toInt(option, text);
+}
+
+double CommandLine::numberValue(const char* option, const std::string& text) {
+    return toDouble(option, text);
 }
