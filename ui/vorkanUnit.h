@@ -1,8 +1,8 @@
 #pragma once
 
+#include "chart/Curve.h"
 #include "series/WSeries.h"
 #include "ui/ChartView.h"
-#include "chart/Curve.h"
 #include "ui/FileDialog.h"
 
 #include <QAction>
@@ -51,6 +51,7 @@ private:
     int integerIn(const QLineEdit* edit) const;
     double floatIn(const QLineEdit* edit) const;
     static void draw(Curve* curve, const WSeries& series);
+    void showOpened(const QString& fileName);
 
 public:
     QMenuBar* MainMenu1;
