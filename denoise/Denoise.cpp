@@ -188,10 +188,11 @@ int maxDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
     return levels;
 }
 
+// As deep as the length allows measured best (bench/quality); past 12 levels the approximation
+// holds less than 1/4096 of the noise, and each further stationary level costs as much as the
+// first.
 int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
-    const int depth =
-        static_cast<int>(std::log2(static_cast<double>(std::max<std::size_t>(n, 1)))) - 5;
-    return std::clamp(depth, 1, maxDenoiseLevels(n, options));
+    return std::min(maxDenoiseLevels(n, options), autoDenoiseDepthLimit);
 }
 
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options) {

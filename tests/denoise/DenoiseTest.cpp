@@ -22,9 +22,9 @@ TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
         {"unknown wavelet", 64, [](DenoiseOptions& o) { o.wavelet = "db99"; },
          "unknown wavelet 'db99' (haar, db1-db30, sym2-sym30, coif1-coif5)"},
         {"no level", 64, [](DenoiseOptions& o) { o.levels = 0; },
-         "levels: 0 is outside 1 .. 3 for 64 samples and sym8"},
-        {"too deep", 64, [](DenoiseOptions& o) { o.levels = 4; },
-         "levels: 4 is outside 1 .. 3 for 64 samples and sym8"},
+         "levels: 0 is outside 1 .. 4 for 64 samples and sym4"},
+        {"too deep", 64, [](DenoiseOptions& o) { o.levels = 5; },
+         "levels: 5 is outside 1 .. 4 for 64 samples and sym4"},
         {"negative shifts", 64, [](DenoiseOptions& o) { o.shifts = -1; },
          "shifts: -1 is outside 1 .. 64 (the number of samples), or all"},
         {"more shifts than samples", 64, [](DenoiseOptions& o) { o.shifts = 65; },
@@ -171,6 +171,8 @@ TEST(DenoiseTest, NoiseEstimatesMatchKnownNoise) {
     const std::vector<double> coloured =
         DecimatedTransform::inverse(bands, filter, DenoiseBoundary::periodic);
     DenoiseOptions options;
+    options.wavelet = "sym8";
+    options.boundary = DenoiseBoundary::periodic;
     options.shifts = 1;
     options.levels = 4;
     options.noise = DenoiseNoise::levelMad;
