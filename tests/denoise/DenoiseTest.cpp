@@ -98,6 +98,14 @@ std::vector<Method> everyMethod() {
     return out;
 }
 
+DenoiseOptions optionsOf(const Method& m) {
+    DenoiseOptions options;
+    options.rule = m.rule;
+    options.shifts = m.shifts;
+    options.boundary = m.boundary;
+    return options;
+}
+
 std::string describe(const Method& m) {
     return std::string(nameOf(m.rule)) + ", shifts " + std::to_string(m.shifts) + ", " +
            std::string(nameOf(m.boundary));
@@ -107,10 +115,7 @@ TEST(DenoiseTest, EveryMethodLeavesANoiselessSignalAlone) {
     const std::vector<double> constant(100, 2.5);
     for (const Method& m : everyMethod()) {
         SCOPED_TRACE(describe(m));
-        DenoiseOptions options;
-        options.rule = m.rule;
-        options.shifts = m.shifts;
-        options.boundary = m.boundary;
+        const DenoiseOptions options = optionsOf(m);
         const DenoiseResult result = denoise(constant, options);
         EXPECT_EQ(result.levels, autoDenoiseLevels(100, options));
         ASSERT_EQ(result.sigma.size(), static_cast<std::size_t>(result.levels));
@@ -134,10 +139,7 @@ TEST(DenoiseTest, EveryMethodRemovesNoiseFromASignalOfAnyLength) {
     const double input = snrDecibels(clean, noisy);
     for (const Method& m : everyMethod()) {
         SCOPED_TRACE(describe(m));
-        DenoiseOptions options;
-        options.rule = m.rule;
-        options.shifts = m.shifts;
-        options.boundary = m.boundary;
+        const DenoiseOptions options = optionsOf(m);
         const DenoiseResult result = denoise(noisy, options);
         ASSERT_EQ(result.samples.size(), n);
         EXPECT_GT(snrDecibels(clean, result.samples), input + 5.0);
