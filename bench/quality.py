@@ -210,12 +210,14 @@ for _rule in ("universal", "minimax", "sure", "bayes"):
 for _wavelet in ("haar", "db4", "sym4", "coif3", "sym12"):
     SWEEP[f"ebayes TI sym {_wavelet}"] = ["--rule", "ebayes", "--shifts", "all", "--boundary",
                                           "symmetric", "--wavelet", _wavelet]
-for _levels in ("3", "4", "5", "6", "8"):
+for _levels in ("3", "4", "5", "6"):
     SWEEP[f"ebayes TI sym L{_levels}"] = ["--rule", "ebayes", "--shifts", "all", "--boundary",
                                           "symmetric", "--levels", _levels]
 
 
 def run_wshrink(cli, args, noisy, workdir, tag):
+    if callable(args):
+        args = args(len(noisy))
     source = os.path.join(workdir, f"{tag}-in.txt")
     result = os.path.join(workdir, f"{tag}-out.txt")
     np.savetxt(source, noisy, fmt="%.17g")

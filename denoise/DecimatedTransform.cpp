@@ -1,5 +1,6 @@
 #include "denoise/DecimatedTransform.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -36,51 +37,77 @@ LevelGeometry geometry(std::size_t n, int taps, DenoiseBoundary boundary) {
     return {m, m / 2, 0, boundary};
 }
 
+// Outputs are computed a chunk at a time, every tap over the chunk in turn, so that the chunk
+// stays in the first-level cache; each output still adds its terms in tap order.
+constexpr std::size_t chunk = 512;
+
 // The samples the level's windows read, window i starting at entry 2i: a contiguous copy, so
-// that the sums need no index arithmetic.
+// that the sums need no index arithmetic. Only the entries beyond the input's ends need index().
 std::vector<double> gathered(const std::vector<double>& x, const LevelGeometry& where, int taps) {
     std::vector<double> window(2 * where.outputs + static_cast<std::size_t>(taps) - 2);
-    for (std::size_t t = 0; t < window.size(); ++t)
-        window[t] = x[where.index(static_cast<std::int64_t>(t) + where.offset)];
+    const auto n = static_cast<std::int64_t>(where.inputLength);
+    for (std::size_t t = 0; t < window.size(); ++t) {
+        const std::int64_t position = static_cast<std::int64_t>(t) + where.offset;
+        window[t] = x[position >= 0 && position < n ? static_cast<std::size_t>(position)
+                                                    : where.index(position)];
+    }
     return window;
 }
 
-// Sums run k outer, i inner: every coefficient still adds its terms in k order, and the inner
-// loop runs over contiguous outputs.
 void analyse(const std::vector<double>& x, const LevelGeometry& where, const WaveletFilter& filter,
              std::vector<double>& low, std::vector<double>& high) {
     const std::vector<double> window = gathered(x, where, filter.length());
     low.assign(where.outputs, 0.0);
     high.assign(where.outputs, 0.0);
-    for (int k = 0; k < filter.length(); ++k) {
-        const double h = filter.lowPass[k];
-        const double g = filter.highPass[k];
-        const double* v = window.data() + k;
-        for (std::size_t i = 0; i < where.outputs; ++i) {
-            low[i] += h * v[2 * i];
-            high[i] += g * v[2 * i];
+    for (std::size_t begin = 0; begin < where.outputs; begin += chunk) {
+        const std::size_t end = std::min(begin + chunk, where.outputs);
+        for (int k = 0; k < filter.length(); ++k) {
+            const double h = filter.lowPass[k];
+            const double g = filter.highPass[k];
+            const double* v = window.data() + k;
+            for (std::size_t i = begin; i < end; ++i) {
+                low[i] += h * v[2 * i];
+                high[i] += g * v[2 * i];
+            }
         }
     }
 }
 
+// The window entries of one parity p, y_p[m] = y[2m + p]: the terms of coefficient i = m - q
+// with tap k = 2q + p, k rising.
+std::vector<double> synthesisedParity(const std::vector<double>& low,
+                                      const std::vector<double>& high, const WaveletFilter& filter,
+                                      std::size_t entries, int parity) {
+    std::vector<double> y(entries, 0.0);
+    for (std::size_t begin = 0; begin < entries; begin += chunk) {
+        const std::size_t end = std::min(begin + chunk, entries);
+        for (int k = parity; k < filter.length(); k += 2) {
+            const double h = filter.lowPass[k];
+            const double g = filter.highPass[k];
+            const auto q = static_cast<std::size_t>(k / 2);
+            const std::size_t first = std::max(begin, q);
+            const std::size_t last = std::min(end, q + low.size());
+            for (std::size_t m = first; m < last; ++m)
+                y[m] += h * low[m - q] + g * high[m - q];
+        }
+    }
+    return y;
+}
+
 void synthesise(const std::vector<double>& low, const std::vector<double>& high,
                 const LevelGeometry& where, const WaveletFilter& filter, std::vector<double>& x) {
-    std::vector<double> window(2 * where.outputs + static_cast<std::size_t>(filter.length()) - 2);
-    for (int k = 0; k < filter.length(); ++k) {
-        const double h = filter.lowPass[k];
-        const double g = filter.highPass[k];
-        double* v = window.data() + k;
-        for (std::size_t i = 0; i < where.outputs; ++i)
-            v[2 * i] += h * low[i] + g * high[i];
-    }
+    const std::size_t size = 2 * where.outputs + static_cast<std::size_t>(filter.length()) - 2;
+    const std::vector<double> even = synthesisedParity(low, high, filter, (size + 1) / 2, 0);
+    const std::vector<double> odd = synthesisedParity(low, high, filter, size / 2, 1);
     x.assign(where.inputLength, 0.0);
     const auto n = static_cast<std::int64_t>(where.inputLength);
-    for (std::size_t t = 0; t < window.size(); ++t) {
+    for (std::size_t t = 0; t < size; ++t) {
+        const double y = t % 2 == 0 ? even[t / 2] : odd[t / 2];
         const std::int64_t position = static_cast<std::int64_t>(t) + where.offset;
-        if (where.boundary == DenoiseBoundary::periodic)
-            x[where.index(position)] += window[t];
-        else if (position >= 0 && position < n)
-            x[static_cast<std::size_t>(position)] = window[t];
+        if (position >= 0 && position < n)
+            x[static_cast<std::size_t>(position)] += y;
+        else if (where.boundary == DenoiseBoundary::periodic)
+            x[where.index(position)] += y;
     }
 }
 
