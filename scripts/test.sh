@@ -6,7 +6,7 @@
 # warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test cli ui
+scripts/deps.sh build test cli ui package
 # The window tests run without a display.
 export QT_QPA_PLATFORM=offscreen
 
@@ -17,7 +17,7 @@ run_suite() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DWSHRINK_BUILD_TESTS=ON -DWSHRINK_BUILD_UI=ON \
-        -DWSHRINK_BUILD_CLI=ON -DWSHRINK_WERROR="$werror" "$@" >/dev/null
+        -DWSHRINK_BUILD_CLI=ON -DWSHRINK_BUILD_PLOT=ON -DWSHRINK_WERROR="$werror" "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
     (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs")
 }

@@ -1,4 +1,5 @@
 #include "support/ReferenceTransform.h"
+#include "support/SeriesSupport.h"
 #include "transform/InstructionSet.h"
 #include "transform/SymletTable.h"
 #include "transform/WSymlet.h"
@@ -20,20 +21,6 @@ std::vector<double> randomSignal(int n, unsigned seed) {
     for (double& v : x)
         v = uniform(random);
     return x;
-}
-
-void load(WSeries& s, const std::vector<double>& x) {
-    s.resize(static_cast<int>(x.size()));
-    std::copy(x.begin(), x.end(), s.data);
-}
-
-std::vector<double> tableOf(int order) {
-    const SymletTaps& t = symletTable[order - symletMinOrder];
-    return {t.taps, t.taps + t.length};
-}
-
-bool sameBits(const double* a, const double* b, std::size_t n) {
-    return std::memcmp(a, b, n * sizeof(double)) == 0;
 }
 
 // Selects an instruction set for the object's lifetime.
