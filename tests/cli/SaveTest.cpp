@@ -60,6 +60,11 @@ TEST_F(SaveTest, StandardOutputThatTakesNothingIsAnError) {
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err,
               "wshrink-cli: cannot write the result to standard output: Bad file descriptor\n");
+
+    const CliProcess::Outcome help =
+        cli({"--help"}, "", {.standardOutput = ProcessSetup::closedOutput});
+    EXPECT_EQ(help.status, 1);
+    EXPECT_EQ(help.err, "wshrink-cli: cannot write to standard output: Bad file descriptor\n");
 }
 
 // Interrupted at any moment, a run leaves the old result or the whole new one, and nothing else:
@@ -98,6 +103,29 @@ TEST_F(SaveTest, AnInterruptedSaveLeavesNothingBehind) {
             std::remove(dir.file("plot.svg").c_str());
         }
     }
+}
+
+// A reader that goes away after the first line ends the run (by SIGPIPE, as in any pipeline)
+// and leaves nothing in the temporary directory or beside the input.
+TEST_F(SaveTest, ABrokenPipeLeavesNothingBehind) {
+    std::string many;
+    for (int i = 0; i < 1 << 18; ++i)
+        many += "1.5\n";
+    write("in.txt", many);
+    mkdir(dir.file("tmp").c_str(), 0755);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0); // the child holds no read end of its own
+    const pid_t child =
+        start({"-l", "0", "in.txt"},
+              {.standardOutput = ends[1], .environment = {{"TMPDIR", dir.file("tmp")}}});
+    close(ends[1]);
+    char line[16];
+    ASSERT_EQ(::read(ends[0], line, sizeof line), static_cast<ssize_t>(sizeof line));
+    close(ends[0]);
+    const CliProcess::Outcome outcome = CliProcess::wait(child);
+    EXPECT_TRUE(outcome.status == 128 + SIGPIPE || outcome.status == 1) << outcome.status;
+    EXPECT_EQ(names(), (std::vector<std::string>{"in.txt", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
 }
 
 } // namespace
