@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli bench format screenshot
+# PART: build test ui cli bench format screenshot fuzz
 set -euo pipefail
 
 packages_for() {
@@ -14,6 +14,8 @@ packages_for() {
         cli) echo libcli11-dev ;;
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
         format) echo clang-format ;;
+        # libFuzzer and the sanitizers' runtime come with clang's compiler-rt.
+        fuzz) echo clang-14 libclang-rt-14-dev ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
         *) echo "deps.sh: unknown part '$1'" >&2; exit 2 ;;
     esac
