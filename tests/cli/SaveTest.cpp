@@ -128,4 +128,22 @@ TEST_F(SaveTest, ABrokenPipeLeavesNothingBehind) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
 }
 
+// A name that leads to a pipe or a device through links, such as /dev/stdout, is written through.
+TEST_F(SaveTest, WritesThroughALinkToAPipe) {
+    write("in.txt", "1 2");
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    const pid_t child =
+        start({"-l", "0", "in.txt", "-o", "/dev/stdout"}, {.standardOutput = ends[1]});
+    close(ends[1]);
+    std::string out;
+    char block[256];
+    for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;)
+        out.append(block, static_cast<std::size_t>(n));
+    close(ends[0]);
+    const CliProcess::Outcome outcome = CliProcess::wait(child);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(out, "1.000000e+00 \r\n2.000000e+00 \r\n");
+}
+
 } // namespace
