@@ -1,5 +1,7 @@
 #pragma once
 
+#include "denoise/Denoise.h"
+
 #include <optional>
 #include <string>
 
@@ -18,4 +20,6 @@ struct CliOptions {
         int width = 1200;
         int height = 430;
     } plotSize;
+    std::optional<DenoiseOptions> denoise; // the blind denoiser instead of the shrinkage
+    bool verbose = false;                  // the denoiser's estimates on standard error
 };

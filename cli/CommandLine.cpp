@@ -1,13 +1,14 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliError.h"
+#include "cli/DenoiseCommand.h"
 #include "cli/FileName.h"
 #include "cli/PlotFile.h"
+#include "platform/WholeText.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -73,7 +74,6 @@ Exit status:
 Examples:
   wshrink-cli examples/doppler-noisy.txt -o doppler-denoised.txt
   wshrink-cli -l 3 examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
-  wshrink-cli -l 3 examples/doppler-noisy.txt -c examples/doppler.txt --plot doppler.png
   generate-signal | wshrink-cli -n 512 - > result.txt
 )";
 
@@ -84,18 +84,18 @@ std::string_view withoutPlus(std::string_view text) {
     return plus ? text.substr(1) : text;
 }
 
-// Parses the whole text as a decimal value; false for anything else or out of range.
+// A decimal value of the whole text, a plus sign allowed; false for anything else or out of range.
 template <typename T, typename... Format>
-bool parseWhole(std::string_view text, T& value, Format... format) {
-    const std::string_view digits = withoutPlus(text);
-    const char* end = digits.data() + digits.size();
-    const auto [stop, error] = std::from_chars(digits.data(), end, value, format...);
-    return !digits.empty() && error == std::errc() && stop == end;
+bool parseInto(std::string_view text, T& value, Format... format) {
+    const std::optional<T> parsed = ::parseWhole<T>(withoutPlus(text), format...);
+    if (parsed)
+        value = *parsed;
+    return parsed.has_value();
 }
 
 int toInt(const char* option, const std::string& text) {
     int value = 0;
-    if (!parseWhole(text, value, 10))
+    if (!parseInto(text, value, 10))
         throw CliError(CliError::usage,
                        std::string(option) + ": '" + text + "' is not a valid integer value");
     return value;
@@ -104,7 +104,7 @@ int toInt(const char* option, const std::string& text) {
 // Locale-independent on purpose: the decimal point is always the full stop.
 double toDouble(const char* option, const std::string& text) {
     double value = 0.0;
-    if (!parseWhole(text, value, std::chars_format::general) || !std::isfinite(value))
+    if (!parseInto(text, value, std::chars_format::general) || !std::isfinite(value))
         throw CliError(CliError::usage, std::string(option) + ": '" + text +
                                             "' is not a valid number (the decimal point is a "
                                             "full stop)");
@@ -136,15 +136,19 @@ struct TypedOptions {
         *sizeGiven;
 };
 
+constexpr const char* plotExample =
+    "  wshrink-cli -l 3 examples/doppler-noisy.txt -c examples/doppler.txt --plot doppler.png\n";
+
 std::string footerText() {
     std::string text = footer;
-    if (PlotFile::available())
+    if (PlotFile::available()) {
         text.insert(text.find("Exit status:"), plotHelp);
+        text.insert(text.find("  generate-signal"), plotExample);
+    }
     return text;
 }
 
 void declare(CLI::App& app, TypedOptions& typed) {
-    app.footer(footerText());
     app.set_version_flag("--version", std::string("wshrink-cli ") + WSHRINK_VERSION,
                          "Print the version and exit");
     app.get_formatter()->column_width(26);
@@ -187,8 +191,8 @@ CliOptions::Size toSize(const std::string& text) {
     const auto cross = text.find('x');
     CliOptions::Size size;
     const bool parsed = cross != std::string::npos &&
-                        parseWhole(std::string_view(text).substr(0, cross), size.width, 10) &&
-                        parseWhole(std::string_view(text).substr(cross + 1), size.height, 10);
+                        parseInto(std::string_view(text).substr(0, cross), size.width, 10) &&
+                        parseInto(std::string_view(text).substr(cross + 1), size.height, 10);
     if (!parsed || size.width < smallest || size.width > largest || size.height < smallest ||
         size.height > largest)
         throw CliError(CliError::usage, "--size: '" + text + "' is not WIDTHxHEIGHT with each " +
@@ -239,6 +243,9 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     CLI::App app(description, "wshrink-cli");
     TypedOptions typed;
     declare(app, typed);
+    DenoiseCommand::Typed denoising;
+    DenoiseCommand::declare(app, denoising);
+    app.footer(footerText() + DenoiseCommand::footer());
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -250,7 +257,16 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     } catch (const CLI::ParseError& error) {
         throw CliError(CliError::usage, std::string(error.what()) + " (see wshrink-cli --help)");
     }
-    const CliOptions options = convert(typed);
+    CliOptions options = convert(typed);
+    DenoiseCommand::convert(app, denoising, options);
     checkFiles(options, typed);
     return options;
+}
+
+int CommandLine::integerValue(const char* option, const std::string& text) {
+    return toInt(option, text);
+}
+
+double CommandLine::numberValue(const char* option, const std::string& text) {
+    return toDouble(option, text);
 }

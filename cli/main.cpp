@@ -3,6 +3,7 @@
 #include "cli/CliError.h"
 #include "cli/CommandLine.h"
 #include "cli/CondensedDiagnostics.h"
+#include "cli/DenoiseCommand.h"
 #include "cli/PlotFile.h"
 #include "cli/ResultFile.h"
 #include "cli/SignalFile.h"
@@ -78,7 +79,10 @@ void run(const CliOptions& options) {
     WSeries result(source->length);
     {
         const CondensedDiagnostics diagnostics(stderr);
-        shrinkLayers(*source, options.order, options.layers, options.parameter, result);
+        if (options.denoise)
+            DenoiseCommand::run(*source, options, result);
+        else
+            shrinkLayers(*source, options.order, options.layers, options.parameter, result);
     }
     const std::unique_ptr<PlotFile> plot = drawPlot(options, *source, result, reference.get());
     ResultFile resultFile(options.output);

@@ -6,7 +6,7 @@
 # warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test cli ui
+scripts/deps.sh build test cli ui package
 # The window tests run without a display.
 export QT_QPA_PLATFORM=offscreen
 
@@ -28,3 +28,7 @@ echo "== sanitized build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_suite build/sanitize -DWSHRINK_SANITIZE=ON
+
+# The engine's tests once more, cross-built for 64-bit ARM and run under qemu-user (about a
+# minute on 2 cores).
+scripts/test-aarch64.sh
