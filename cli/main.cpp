@@ -58,6 +58,18 @@ std::unique_ptr<PlotFile> drawPlot(const CliOptions& options, const WSeries& sou
     return std::make_unique<PlotFile>(options, source, result, reference);
 }
 
+// Called right after what was printed, so that a write that failed inside the C stream still
+// left its reason in errno.
+void checkStandardOutput() {
+    const int earlier = errno;
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    const int reason = errno ? errno : earlier ? earlier : EIO;
+    throw CliError(CliError::inputOutput,
+                   std::string("cannot write to standard output: ") + std::strerror(reason));
+}
+
 // Everything is read, computed and checked, and the result and the plot are written out in full,
 // before either takes its place: the two appear both or neither.
 void run(const CliOptions& options) {
@@ -78,8 +90,10 @@ void run(const CliOptions& options) {
     resultFile.commit();
     if (plot)
         plot->commit();
-    if (reference)
+    if (reference) {
         report(*source, result, *reference, options.output ? stdout : stderr);
+        checkStandardOutput();
+    }
 }
 
 // A standard descriptor the program was started without is taken by a stand-in that fails every
@@ -89,13 +103,6 @@ void standInForClosedDescriptors() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
             open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-}
-
-void checkStandardOutput() {
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        throw CliError(CliError::inputOutput, std::string("cannot write to standard output: ") +
-                                                  std::strerror(errno ? errno : EIO));
 }
 
 int failure(int status, const char* message) {

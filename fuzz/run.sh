@@ -5,6 +5,7 @@
 # (default 20); FUZZ_JOBS the build's jobs (default 6).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh fuzz
 seconds=${FUZZ_SECONDS:-20}
 build=build/fuzz
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli package bench quality format screenshot aarch64
+# PART: build test ui cli package bench quality format screenshot aarch64 fuzz
 set -euo pipefail
 
 packages_for() {
@@ -21,6 +21,8 @@ packages_for() {
         # bench/quality's peers.
         quality) echo python3-pywt python3-skimage python3-numpy r-base-core r-cran-wavethresh r-cran-waveslim ;;
         format) echo clang-format ;;
+        # libFuzzer and the sanitizers' runtime come with clang's compiler-rt.
+        fuzz) echo clang-14 libclang-rt-14-dev ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
         # The cross build of scripts/test-aarch64.sh and the emulator that runs its tests.
         aarch64) echo g++-aarch64-linux-gnu qemu-user ;;
