@@ -110,7 +110,9 @@ protected:
         WSeries series(static_cast<int>(result.samples.size()));
         std::copy(result.samples.begin(), result.samples.end(), series.data);
         const std::string name = dir.file("engine.txt");
-        ResultFile::write(series, name);
+        ResultFile file(name);
+        file.write(series);
+        file.commit();
         return TempDir::read(name);
     }
 
