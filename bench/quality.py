@@ -197,22 +197,33 @@ def run_r_peers(cases, workdir):
 
 DEFAULT = "wshrink --denoise"
 WSHRINK = {DEFAULT: []}
+# The settings around the default (stationary, symmetric, sym4, full depth, universal, hard):
+# every rule with every transform and boundary, then one part of the default changed at a time.
 SWEEP = {}
 for _rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes"):
     for _shifts, _tag in (("1", "dec"), ("16", "x16"), ("all", "TI")):
         for _boundary, _btag in (("periodic", "per"), ("symmetric", "sym")):
             SWEEP[f"{_rule} {_tag} {_btag}"] = ["--rule", _rule, "--shifts", _shifts,
                                                 "--boundary", _boundary]
-for _rule in ("universal", "minimax", "sure", "bayes"):
-    for _function in ("hard", "soft", "garrote"):
-        SWEEP[f"{_rule} {_function} TI sym"] = ["--rule", _rule, "--thresholding", _function,
-                                                "--shifts", "all", "--boundary", "symmetric"]
-for _wavelet in ("haar", "db4", "sym4", "coif3", "sym12"):
-    SWEEP[f"ebayes TI sym {_wavelet}"] = ["--rule", "ebayes", "--shifts", "all", "--boundary",
-                                          "symmetric", "--wavelet", _wavelet]
-for _levels in ("3", "4", "5", "6"):
-    SWEEP[f"ebayes TI sym L{_levels}"] = ["--rule", "ebayes", "--shifts", "all", "--boundary",
-                                          "symmetric", "--levels", _levels]
+for _function in ("soft", "garrote"):
+    SWEEP[f"universal TI sym {_function}"] = ["--thresholding", _function]
+for _wavelet in ("haar", "db4", "sym6", "sym8", "coif2"):
+    SWEEP[f"universal TI sym {_wavelet}"] = ["--wavelet", _wavelet]
+SWEEP["universal TI sym level-mad"] = ["--noise", "level-mad"]
+
+
+def at_most(levels):
+    """--levels min(levels, the deepest the length allows with sym4's 8 taps)."""
+    def args(n):
+        deepest = 1
+        while (n >> deepest) >= 8:
+            deepest += 1
+        return ["--levels", str(min(levels, deepest))]
+    return args
+
+
+for _levels in (4, 5, 6, 8):
+    SWEEP[f"universal TI sym L<={_levels}"] = at_most(_levels)
 
 
 def run_wshrink(cli, args, noisy, workdir, tag):
