@@ -1,7 +1,10 @@
 #pragma once
 
+#include "cli/Precision.h"
+
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the command line asks for, converted and checked.
 struct CliOptions {
@@ -13,4 +16,15 @@ struct CliOptions {
     std::optional<std::string> output; // none: standard output
     std::optional<std::string> compare;
     std::optional<std::string> plot;
+
+    // Every INPUT; with more than one, output names the directory the results go to.
+    std::vector<std::string> inputs;
+    enum class Format { automatic, samples, table, audio };
+    Format format = Format::automatic;
+    std::optional<char> delimiter; // as CellText::split takes it
+    std::optional<bool> header;
+    std::vector<std::string> columns;
+    bool interpolate = false;           // --missing interpolate
+    std::optional<Precision> precision; // none: each format's own
+    int jobs = 0;                       // 0: one per core
 };

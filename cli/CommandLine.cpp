@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliError.h"
+#include "cli/DataOptions.h"
 
 #include <CLI/CLI.hpp>
 
@@ -118,8 +119,10 @@ std::optional<std::string> givenName(const CLI::Option* option, const std::strin
 
 // The options as typed, before conversion; a null option pointer's text was not given.
 struct TypedOptions {
-    std::string input, samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot;
+    std::vector<std::string> inputs;
+    std::string samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot;
     const CLI::Option *samplesGiven, *outputGiven, *compareGiven, *plotGiven;
+    DataOptions data;
 };
 
 void declare(CLI::App& app, TypedOptions& typed) {
@@ -127,7 +130,9 @@ void declare(CLI::App& app, TypedOptions& typed) {
     app.set_version_flag("--version", std::string("wshrink-cli ") + WSHRINK_VERSION,
                          "Print the version and exit");
     app.get_formatter()->column_width(26);
-    app.add_option("INPUT", typed.input, "The sample file to denoise; - for standard input")
+    app.add_option("INPUT", typed.inputs,
+                   "The file to denoise (- for standard input); with several, -o names a "
+                   "directory")
         ->required()
         ->type_name("");
     typed.samplesGiven = app.add_option("-n,--samples", typed.samples,
@@ -148,11 +153,13 @@ void declare(CLI::App& app, TypedOptions& typed) {
     typed.plotGiven = app.add_option("--plot", typed.plot,
                                      "Draw source, result and reference to a .png or .svg file")
                           ->type_name("FILE");
+    DataOptions::declare(app, typed.data);
 }
 
 CliOptions convert(const TypedOptions& typed) {
     CliOptions options;
-    options.input = typed.input;
+    options.inputs = typed.inputs;
+    options.input = typed.inputs.front();
     if (typed.samplesGiven->count())
         options.samples = toInt("--samples", typed.samples);
     options.order = toInt("--order", typed.order);
@@ -163,6 +170,7 @@ CliOptions convert(const TypedOptions& typed) {
         options.output.reset();
     options.compare = givenName(typed.compareGiven, typed.compare);
     options.plot = givenName(typed.plotGiven, typed.plot);
+    DataOptions::convert(typed.data, options);
     return options;
 }
 

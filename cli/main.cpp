@@ -1,12 +1,15 @@
 // wshrink-cli: the engine's open, shrinkage and save, driven by command-line options.
 
+#include "cli/BatchRun.h"
+#include "cli/ChannelOperation.h"
 #include "cli/CliError.h"
 #include "cli/CommandLine.h"
+#include "cli/FileRun.h"
 #include "cli/ResultFile.h"
 #include "cli/SignalFile.h"
 #include "cli/SignalMetrics.h"
+#include "cli/TemporaryFile.h"
 #include "platform/DiagnosticStream.h"
-#include "shrinkage/shrinkLayers.h"
 
 #ifdef WSHRINK_WITH_PLOT
 #include "cli/PlotFile.h"
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -58,17 +62,60 @@ std::unique_ptr<PlotFile> drawPlot(const CliOptions&, const WSeries&, const WSer
 
 // Everything is read, computed and checked before the result is written; the plot, drawn
 // beforehand, takes its name only after the result was written.
-void run(const CliOptions& options) {
+void runSampleFile(const CliOptions& options, const ChannelOperation& operation) {
     const std::unique_ptr<WSeries> source = SignalFile::read(options.input, options.samples);
     const std::unique_ptr<WSeries> reference = readReference(options, *source);
     WSeries result(source->length);
-    shrinkLayers(*source, options.order, options.layers, options.parameter, result);
+    operation(*source, result);
     const std::unique_ptr<PlotFile> plot = drawPlot(options, *source, result, reference.get());
-    ResultFile::write(result, options.output);
+    if (options.precision)
+        FileRun::saveSamples(result, options.output, *options.precision);
+    else
+        ResultFile::write(result, options.output);
     if (plot)
         plot->commit();
     if (reference)
         report(*source, result, *reference, options.output ? stdout : stderr);
+}
+
+// Whether options leave open that the input is a table or sound file.
+bool mayBeData(const CliOptions& options) {
+    using Format = CliOptions::Format;
+    return options.format != Format::samples &&
+           !(options.format == Format::automatic && options.samples);
+}
+
+// Standard input is looked at through a copy, which becomes standard input again should it hold a
+// sample file.
+void runOne(const CliOptions& options, const ChannelOperation& operation) {
+    if (!mayBeData(options))
+        return runSampleFile(options, operation);
+    std::optional<TemporaryFile> copy;
+    if (options.input == "-") {
+        copy.emplace();
+        if (!copy->fillFrom(stdin) || !std::freopen(copy->path(), "rb", stdin))
+            throw CliError(CliError::inputOutput, "cannot read standard input");
+    }
+    const std::string path = copy ? copy->path() : options.input;
+    if (FileRun::formatOf(path, options) == CliOptions::Format::samples)
+        return runSampleFile(options, operation);
+    if (options.samples || options.compare || options.plot)
+        throw CliError(CliError::usage, "--samples, --compare and --plot take a sample file, and " +
+                                            SignalFile::describe(options.input) +
+                                            " is a table or sound file");
+    const FileRun::Outcome outcome =
+        FileRun::run(path, SignalFile::describe(options.input), options.output, options, operation);
+    if (outcome.clipped > 0)
+        std::fprintf(stderr, "wshrink-cli: %s: %lld samples clipped to full scale\n",
+                     SignalFile::describe(options.input).c_str(), outcome.clipped);
+}
+
+int run(const CliOptions& options) {
+    const ChannelOperation operation = channelOperationFor(options);
+    if (options.inputs.size() > 1)
+        return BatchRun::run(options, operation);
+    runOne(options, operation);
+    return 0;
 }
 
 } // namespace
@@ -78,9 +125,7 @@ int main(int argc, char** argv) {
     DiagnosticStream::setTarget(stderr);
     try {
         const std::optional<CliOptions> options = CommandLine::parse(argc, argv, stdout);
-        if (options)
-            run(*options);
-        return 0;
+        return options ? run(*options) : 0;
     } catch (const CliError& error) {
         std::fprintf(stderr, "wshrink-cli: %s\n", error.what());
         return error.status();

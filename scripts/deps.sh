@@ -11,7 +11,7 @@ packages_for() {
         test) echo libgtest-dev python3 python3-mpmath python3-numpy ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
-        cli) echo libcli11-dev ;;
+        cli) echo libcli11-dev libsndfile1-dev pkg-config ;;
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
         format) echo clang-format ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;

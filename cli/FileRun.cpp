@@ -1,0 +1,154 @@
+#include "cli/FileRun.h"
+
+#include "cli/AudioFile.h"
+#include "cli/BufferedOutput.h"
+#include "cli/CellText.h"
+#include "cli/CliError.h"
+#include "cli/MemoryBudget.h"
+#include "cli/OutputFile.h"
+#include "cli/SignalFile.h"
+#include "cli/TableFile.h"
+#include "cli/TableLayout.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Series = std::vector<std::unique_ptr<WSeries>>;
+
+// Enough lines to see a table's shape, few enough to cost nothing.
+constexpr std::size_t sampleLines = 100;
+
+bool endsWith(const std::string& path, const char* suffix) {
+    const std::string_view end(suffix);
+    if (path.size() < end.size())
+        return false;
+    return std::equal(
+        end.begin(), end.end(), path.end() - static_cast<long>(end.size()),
+        [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
+}
+
+char suggestedDelimiter(const std::string& path) {
+    return endsWith(path, ".csv") ? ',' : endsWith(path, ".tsv") ? '\t' : CellText::whole;
+}
+
+bool hasAudioName(const std::string& path) {
+    return endsWith(path, ".wav") || endsWith(path, ".flac") || endsWith(path, ".ogg") ||
+           endsWith(path, ".oga");
+}
+
+bool hasTableOption(const CliOptions& options) {
+    return options.delimiter || options.header || !options.columns.empty() || options.interpolate;
+}
+
+TableLayout::Request requestOf(const CliOptions& options) {
+    return {options.delimiter, options.header};
+}
+
+// Each source is released as soon as its result is there.
+Series applyToEach(Series sources, const ChannelOperation& operation) {
+    Series results;
+    for (std::unique_ptr<WSeries>& source : sources) {
+        auto result = std::make_unique<WSeries>(source->length);
+        operation(*source, *result);
+        source.reset();
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
+long long sampleCount(const Series& series) {
+    long long count = 0;
+    for (const auto& s : series)
+        count += s->length;
+    return count;
+}
+
+FileRun::Outcome runTable(const std::string& path, const std::string& name,
+                          const std::optional<std::string>& target, const CliOptions& options,
+                          const ChannelOperation& operation) {
+    const TableLayout layout = TableLayout::assume(TableFile::firstLines(path, name, sampleLines),
+                                                   requestOf(options), suggestedDelimiter(path));
+    TableFile table(path, name, layout, {options.columns, options.interpolate}, MemoryBudget());
+    const Series results = applyToEach(table.takeChannels(), operation);
+    const Precision precision = options.precision.value_or(Precision::shortest());
+    OutputFile::save(target, [&](int fd) {
+        BufferedOutput out(fd);
+        table.write(results, precision, out);
+        return out.finish();
+    });
+    return {sampleCount(results), 0};
+}
+
+FileRun::Outcome runAudio(const std::string& path, const std::string& name,
+                          const std::optional<std::string>& target,
+                          const ChannelOperation& operation) {
+    if (!target)
+        throw CliError(CliError::usage, name + " is a sound file: its result needs -o FILE");
+    AudioFile audio(path, name, MemoryBudget());
+    const Series results = applyToEach(audio.takeChannels(), operation);
+    long long clipped = 0;
+    OutputFile::save(target, [&](int fd) {
+        clipped = audio.write(results, fd);
+        return clipped >= 0;
+    });
+    return {sampleCount(results), clipped};
+}
+
+FileRun::Outcome runSamples(const std::string& path, const std::optional<std::string>& target,
+                            const CliOptions& options, const ChannelOperation& operation) {
+    const std::unique_ptr<WSeries> source = SignalFile::read(path, options.samples);
+    WSeries result(source->length);
+    operation(*source, result);
+    FileRun::saveSamples(result, target, options.precision.value_or(Precision::saved()));
+    return {result.length, 0};
+}
+
+} // namespace
+
+CliOptions::Format FileRun::formatOf(const std::string& path, const CliOptions& options) {
+    using Format = CliOptions::Format;
+    if (options.format != Format::automatic)
+        return options.format;
+    if (options.samples)
+        return Format::samples;
+    if (hasTableOption(options) || suggestedDelimiter(path))
+        return Format::table;
+    if (hasAudioName(path) || AudioFile::looksLikeAudio(path))
+        return Format::audio;
+    try {
+        const std::vector<std::string> lines = TableFile::firstLines(path, path, sampleLines);
+        return TableLayout::detect(lines, requestOf(options)) ? Format::table : Format::samples;
+    } catch (const CliError&) {
+        // Unreadable, or lines no table has: the sample reader says what is wrong.
+        return Format::samples;
+    }
+}
+
+FileRun::Outcome FileRun::run(const std::string& path, const std::string& name,
+                              const std::optional<std::string>& target, const CliOptions& options,
+                              const ChannelOperation& operation) {
+    switch (formatOf(path, options)) {
+    case CliOptions::Format::table:
+        return runTable(path, name, target, options, operation);
+    case CliOptions::Format::audio:
+        return runAudio(path, name, target, operation);
+    default:
+        return runSamples(path, target, options, operation);
+    }
+}
+
+void FileRun::saveSamples(const WSeries& series, const std::optional<std::string>& target,
+                          const Precision& precision) {
+    OutputFile::save(target, [&](int fd) {
+        BufferedOutput out(fd);
+        for (int i = 0; i < series.length; ++i) {
+            out.commit(precision.format(series.data[i], out.room(Precision::longest)));
+            out.write(precision.lineEnd());
+        }
+        return out.finish();
+    });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "cli/ChannelOperation.h"
+#include "cli/CliOptions.h"
+#include "cli/Precision.h"
+#include "series/WSeries.h"
+
+#include <optional>
+#include <string>
+
+// One input file through its reader, the channel operation and its writer.
+class FileRun {
+public:
+    struct Outcome {
+        long long samples = 0;
+        long long clipped = 0; // audio samples limited to full scale
+    };
+
+    // The format the file at path is read in: the one asked for; else a sample file with -n, a
+    // table with a table option, a .csv or .tsv name or lines that form a table, audio with an
+    // audio name or header, and a sample file otherwise.
+    static CliOptions::Format formatOf(const std::string& path, const CliOptions& options);
+
+    // Reads the file at path (name is how messages give it) in its format, applies operation to
+    // every channel and saves the result to target (none: standard output). Throws CliError
+    // (status 1) for a file that cannot be read or written, with nothing written.
+    static Outcome run(const std::string& path, const std::string& name,
+                       const std::optional<std::string>& target, const CliOptions& options,
+                       const ChannelOperation& operation);
+
+    // Saves one number per line in the given precision.
+    static void saveSamples(const WSeries& series, const std::optional<std::string>& target,
+                            const Precision& precision);
+};

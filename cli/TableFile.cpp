@@ -1,0 +1,195 @@
+#include "cli/TableFile.h"
+
+#include "cli/CellText.h"
+#include "cli/CliError.h"
+#include "cli/LineReader.h"
+#include "cli/SampleStore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Lines that hold cells: the header when there is one, then the rows.
+class TableLines {
+public:
+    TableLines(const std::string& path, const std::string& name) : reader(path, name) {}
+    bool next(std::string_view& line) {
+        while (reader.next(line))
+            if (!isBlankLine(line))
+                return true;
+        return false;
+    }
+    long long number() const { return reader.lineNumber(); }
+
+private:
+    LineReader reader;
+};
+
+// Missing samples (NaN) on a straight line between their neighbours, the first and last held.
+bool interpolate(WSeries& series) {
+    double* x = series.data;
+    const int n = series.length;
+    int known = -1;
+    for (int i = 0; i < n; ++i) {
+        if (std::isnan(x[i]))
+            continue;
+        if (known < 0)
+            std::fill(x, x + i, x[i]);
+        for (int j = known + 1; known >= 0 && j < i; ++j)
+            x[j] = x[known] + (x[i] - x[known]) * (j - known) / (i - known);
+        known = i;
+    }
+    if (known < 0)
+        return false;
+    std::fill(x + known + 1, x + n, x[known]);
+    return true;
+}
+
+bool strictlyIncreasing(const WSeries& series) {
+    for (int i = 1; i < series.length; ++i)
+        if (!(series.data[i] > series.data[i - 1]))
+            return false;
+    return series.length > 1;
+}
+
+} // namespace
+
+std::vector<std::string> TableFile::firstLines(const std::string& path, const std::string& name,
+                                               std::size_t count) {
+    TableLines lines(path, name);
+    std::vector<std::string> first;
+    std::string_view line;
+    while (first.size() < count && lines.next(line))
+        first.emplace_back(line);
+    return first;
+}
+
+TableFile::TableFile(const std::string& path, std::string name, TableLayout layout,
+                     const Choice& choice, const MemoryBudget& budget)
+    : path(path), name(std::move(name)), layout(std::move(layout)) {
+    chooseColumns(choice);
+    read(choice, budget);
+}
+
+std::string TableFile::where(long long line, std::size_t column) const {
+    std::string text =
+        name + " line " + std::to_string(line) + ", column " + std::to_string(column + 1);
+    if (column < layout.names.size())
+        text += " ('" + layout.names[column] + "')";
+    return text;
+}
+
+void TableFile::chooseColumns(const Choice& choice) {
+    for (const std::string& wanted : choice.columns) {
+        const std::optional<std::size_t> column = layout.find(wanted);
+        if (!column)
+            throw CliError(CliError::inputOutput,
+                           "--column: '" + wanted + "' names no column of " + name);
+        processed.push_back(*column);
+    }
+    if (choice.columns.empty()) {
+        const std::size_t first = layout.namesTimeColumn() ? 1 : 0;
+        for (std::size_t c = first; c < layout.columns(); ++c)
+            if (layout.numeric[c])
+                processed.push_back(c);
+    }
+    std::sort(processed.begin(), processed.end());
+    processed.erase(std::unique(processed.begin(), processed.end()), processed.end());
+    if (processed.empty())
+        throw CliError(CliError::inputOutput, name + " holds no column of numbers");
+}
+
+void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
+    SampleStore store(processed.size(), budget, name);
+    TableLines lines(path, name);
+    std::string_view line;
+    if (layout.header)
+        lines.next(line);
+    std::vector<CellText::Span> cells;
+    bool missing = false;
+    while (lines.next(line)) {
+        CellText::split(line, layout.delimiter, cells);
+        if (cells.size() != layout.columns())
+            throw CliError(CliError::inputOutput, name + " line " + std::to_string(lines.number()) +
+                                                      " has " + std::to_string(cells.size()) +
+                                                      " cells where the table has " +
+                                                      std::to_string(layout.columns()));
+        store.addRow();
+        for (std::size_t k = 0; k < processed.size(); ++k) {
+            const CellText::Span cell = cells[processed[k]];
+            const std::string_view text = line.substr(cell.begin, cell.size);
+            double value = 0.0;
+            const CellText::Kind kind = CellText::read(text, value);
+            if (kind == CellText::Kind::text)
+                throw CliError(CliError::inputOutput,
+                               where(lines.number(), processed[k]) + ": '" + std::string(text) +
+                                   "' is not a finite number (the decimal point is a full stop)");
+            if (kind == CellText::Kind::missing && !choice.interpolate)
+                throw CliError(CliError::inputOutput,
+                               where(lines.number(), processed[k]) +
+                                   ": a missing value (give --missing interpolate to fill it)");
+            missing = missing || kind == CellText::Kind::missing;
+            store.set(k, kind == CellText::Kind::number ? value : std::nan(""));
+        }
+    }
+    if (store.rows() == 0)
+        throw CliError(CliError::inputOutput, name + " holds no row of numbers");
+    for (std::size_t k = 0; k < processed.size(); ++k) {
+        channels.push_back(store.take(k));
+        if (missing && !interpolate(*channels.back()))
+            throw CliError(CliError::inputOutput, name + " column " +
+                                                      std::to_string(processed[k] + 1) +
+                                                      " holds no number");
+    }
+    // A first column that only grows is the time or index of the others, and stays as it is.
+    if (choice.columns.empty() && processed.size() > 1 && processed[0] == 0 &&
+        strictlyIncreasing(*channels[0])) {
+        processed.erase(processed.begin());
+        channels.erase(channels.begin());
+    }
+}
+
+std::vector<std::unique_ptr<WSeries>> TableFile::takeChannels() {
+    return std::move(channels);
+}
+
+void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
+                      const Precision& precision, BufferedOutput& out) const {
+    LineReader reader(path, name);
+    std::string_view line;
+    std::vector<CellText::Span> cells;
+    bool headerDue = layout.header;
+    long long row = 0;
+    const long long rows = results.front()->length;
+    auto changed = [&] {
+        return CliError(CliError::inputOutput, name + " changed while it was read");
+    };
+    while (reader.next(line)) {
+        if (isBlankLine(line) || headerDue) {
+            headerDue = headerDue && isBlankLine(line);
+            out.write(line);
+            out.write("\n");
+            continue;
+        }
+        CellText::split(line, layout.delimiter, cells);
+        if (cells.size() != layout.columns() || row == rows)
+            throw changed();
+        std::size_t copied = 0;
+        for (std::size_t k = 0; k < processed.size(); ++k) {
+            const CellText::Span cell = cells[processed[k]];
+            out.write(line.substr(copied, cell.begin - copied));
+            out.commit(precision.format(results[k]->data[row], out.room(Precision::longest)));
+            copied = cell.begin + cell.size;
+        }
+        out.write(line.substr(copied));
+        out.write("\n");
+        ++row;
+    }
+    if (row != rows)
+        throw changed();
+}
