@@ -38,9 +38,16 @@ bool hasText(const std::vector<CellText::Kind>& kinds) {
     return std::count(kinds.begin(), kinds.end(), CellText::Kind::text) > 0;
 }
 
-// The layout of a grid with the given header choice; numeric marks columns without text below
-// the header. Clean when every column is all text or all numbers, with one column of numbers.
-TableLayout layoutOf(const Grid& grid, char delimiter, bool header, bool& clean) {
+// How well a grid fits a table: clean when every column is all text or all numbers below the
+// header, with one column of numbers; with numbers when some column holds one.
+struct Fit {
+    bool clean = false;
+    bool numbers = false;
+};
+
+// The layout of a grid with the given header choice; numeric marks the columns that are not all
+// text below the header.
+TableLayout layoutOf(const Grid& grid, char delimiter, bool header, Fit& fit) {
     TableLayout layout;
     layout.delimiter = delimiter;
     layout.header = header;
@@ -55,16 +62,16 @@ TableLayout layoutOf(const Grid& grid, char delimiter, bool header, bool& clean)
             layout.numeric[c] = layout.numeric[c] && !text;
             allText[c] = allText[c] && text;
         }
-    bool anyNumeric = false;
-    clean = grid.kinds.size() > (header ? 1u : 0u);
+    bool allNumbers = false;
+    fit.clean = grid.kinds.size() > (header ? 1u : 0u);
     for (std::size_t c = 0; c < columns; ++c) {
-        anyNumeric = anyNumeric || layout.numeric[c];
-        clean = clean && (layout.numeric[c] || allText[c]);
+        allNumbers = allNumbers || layout.numeric[c];
+        fit.clean = fit.clean && (layout.numeric[c] || allText[c]);
+        // A column that text and numbers share is read as numbers, so that the text is reported.
+        layout.numeric[c] = !allText[c];
+        fit.numbers = fit.numbers || layout.numeric[c];
     }
-    clean = clean && anyNumeric;
-    // A column that text and numbers share is read as numbers, so that the text is reported.
-    for (std::size_t c = 0; c < columns; ++c)
-        layout.numeric[c] = layout.numeric[c] || !allText[c];
+    fit.clean = fit.clean && allNumbers;
     return layout;
 }
 
@@ -77,16 +84,13 @@ bool headerFor(const Grid& grid, const TableLayout::Request& request) {
     return request.header.value_or(hasText(grid.kinds.front()) && grid.kinds.size() > 1);
 }
 
-std::optional<TableLayout> cleanLayout(const std::vector<std::string>& lines, char delimiter,
-                                       const TableLayout::Request& request, bool wide) {
+// The layout of lines that all have the same width (at least 2 when wide), and how well they fit.
+std::optional<TableLayout> layoutIfEven(const std::vector<std::string>& lines, char delimiter,
+                                        const TableLayout::Request& request, bool wide, Fit& fit) {
     const Grid grid = gridOf(lines, delimiter);
     if (!sameWidth(grid) || (wide && grid.kinds[0].size() < 2))
         return std::nullopt;
-    bool clean = false;
-    TableLayout layout = layoutOf(grid, delimiter, headerFor(grid, request), clean);
-    if (!clean)
-        return std::nullopt;
-    return layout;
+    return layoutOf(grid, delimiter, headerFor(grid, request), fit);
 }
 
 bool holdsNaN(const std::vector<std::string>& lines) {
@@ -138,15 +142,26 @@ std::optional<TableLayout> TableLayout::detect(const std::vector<std::string>& l
                                                const Request& request) {
     if (lines.size() < 2)
         return std::nullopt;
-    for (char delimiter : candidates)
-        if (!request.delimiter || *request.delimiter == delimiter)
-            if (auto layout = cleanLayout(lines, delimiter, request, true))
-                return layout;
+    // An even split with bad cells in it is still a table, for the reader to report them; not one
+    // at blanks, as a line of words splits evenly there too.
+    std::optional<TableLayout> flawed;
+    for (char delimiter : candidates) {
+        if (request.delimiter && *request.delimiter != delimiter)
+            continue;
+        Fit fit;
+        auto layout = layoutIfEven(lines, delimiter, request, true, fit);
+        if (layout && fit.clean)
+            return layout;
+        if (layout && fit.numbers && delimiter != CellText::blanks && !flawed)
+            flawed = layout;
+    }
+    if (flawed)
+        return flawed;
     // One column of numbers under a header, or with NaN in it, which a sample file cannot hold.
+    Fit fit;
     if (!request.delimiter)
-        if (auto layout =
-                cleanLayout(lines, CellText::whole, {CellText::whole, request.header}, false))
-            if (layout->header || holdsNaN(lines))
+        if (auto layout = layoutIfEven(lines, CellText::whole, request, false, fit))
+            if (fit.clean && (layout->header || holdsNaN(lines)))
                 return layout;
     return std::nullopt;
 }
@@ -162,6 +177,6 @@ TableLayout TableLayout::assume(const std::vector<std::string>& lines, const Req
         return TableLayout{};
     const char delimiter = fixed.delimiter.value_or(delimiterIn(lines[0]));
     const Grid grid = gridOf(lines, delimiter);
-    bool clean = false;
-    return layoutOf(grid, delimiter, headerFor(grid, request), clean);
+    Fit fit;
+    return layoutOf(grid, delimiter, headerFor(grid, request), fit);
 }

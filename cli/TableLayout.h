@@ -25,10 +25,11 @@ public:
     // The column that text (a name of the header, else a number counting from 1) chooses.
     std::optional<std::size_t> find(const std::string& text) const;
 
-    // The layout of the first non-blank lines of a file when they plainly form a table: at least
-    // two lines of the same number (2 or more) of cells, a column of numbers, every column numbers
-    // or text throughout; or one column of numbers under a header or with NaN among them.
-    // Nothing when they do not.
+    // The layout of the first non-blank lines of a file when they form a table: at least two lines
+    // of the same number (2 or more) of cells, with a column of numbers and every column numbers
+    // or text throughout (for the first delimiter that gives this), else one with some numbers
+    // split at a comma, semicolon or tab; or one column of numbers under a header or with NaN
+    // among them. Nothing when they do not.
     static std::optional<TableLayout> detect(const std::vector<std::string>& lines,
                                              const Request& request);
     // The layout of a file that is a table whatever its lines show: detect()'s when it finds
