@@ -6,7 +6,9 @@
 
 namespace {
 
-constexpr std::size_t chunkSize = 1 << 20;
+// Small enough for the heap (a larger buffer is mapped and unmapped by malloc for every file of
+// a batch, which makes the threads wait on each other), large enough for few system calls.
+constexpr std::size_t chunkSize = 1 << 16;
 
 } // namespace
 

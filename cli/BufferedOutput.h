@@ -13,7 +13,7 @@ public:
     BufferedOutput& operator=(const BufferedOutput&) = delete;
 
     void write(std::string_view text);
-    // Room for up to n bytes (n at most 64 KiB) that the caller fills, then hands over by commit().
+    // Room for up to n bytes (n at most 32 KiB) that the caller fills, then hands over by commit().
     char* room(std::size_t n);
     void commit(std::size_t used) { filled += used; }
     // Writes what is pending; false if any write failed.

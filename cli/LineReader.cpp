@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr std::size_t chunkSize = 1 << 20;
+// Small enough for the heap (a larger buffer is mapped and unmapped by malloc for every file of
+// a batch, which makes the threads wait on each other), large enough for few system calls.
+constexpr std::size_t chunkSize = 1 << 16;
 
 [[noreturn]] void fail(const std::string& name, int error) {
     throw CliError(CliError::inputOutput, "cannot read " + name + ": " + std::strerror(error));

@@ -2,11 +2,13 @@
 
 #include "cli/CliError.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -25,39 +27,59 @@ mode_t permissionsFor(const std::string& target) {
     return 0666 & ~mask;
 }
 
-std::string besideTarget(const std::string& target) {
+std::string directoryOf(const std::string& target) {
     const auto slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    return directory + ".wshrink-save-XXXXXX";
+    return slash == std::string::npos ? "" : target.substr(0, slash + 1);
 }
 
-// Removes the new file unless it was renamed over the target.
+// The new file: an unnamed one linked in as the target when that does not exist yet (one change
+// of the directory instead of two, which matters when many threads write into one directory),
+// else a named one beside it that is renamed over it. Removed unless committed.
 class Replacement {
 public:
-    explicit Replacement(const std::string& target) : name(besideTarget(target)) {
-        fd = mkostemp(name.data(), O_CLOEXEC);
+    explicit Replacement(const std::string& target) : target(target) {
+        struct stat status;
+        if (lstat(target.c_str(), &status) != 0 && errno == ENOENT) {
+            const std::string directory = directoryOf(target);
+            fd = open(directory.empty() ? "." : directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                      0600);
+        }
+        if (fd < 0) {
+            name = directoryOf(target) + ".wshrink-save-XXXXXX";
+            fd = mkostemp(name.data(), O_CLOEXEC);
+            if (fd < 0)
+                name.clear();
+        }
     }
     ~Replacement() {
         if (fd >= 0)
             close(fd);
-        if (!renamed && fd != -1)
+        if (!committed && !name.empty())
             unlink(name.c_str());
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
 
     int descriptor() const { return fd; }
-    bool commit(const std::string& target, mode_t permissions) {
-        const bool closed = fchmod(fd, permissions) == 0 && close(fd) == 0;
-        fd = -2; // closed (or lost), but the name is still to be removed on failure
-        renamed = closed && std::rename(name.c_str(), target.c_str()) == 0;
-        return renamed;
+    bool commit(mode_t permissions) {
+        bool done = fchmod(fd, permissions) == 0;
+        if (name.empty()) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            done = done &&
+                   linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        }
+        done = close(std::exchange(fd, -1)) == 0 && done;
+        if (!name.empty())
+            done = done && std::rename(name.c_str(), target.c_str()) == 0;
+        committed = done;
+        return done;
     }
 
 private:
-    std::string name;
-    int fd;
-    bool renamed = false;
+    std::string target;
+    std::string name; // empty for an unnamed file
+    int fd = -1;
+    bool committed = false;
 };
 
 } // namespace
@@ -73,7 +95,6 @@ void OutputFile::save(const std::optional<std::string>& target,
     if (stat(target->c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         fail(target);
     Replacement file(*target);
-    if (file.descriptor() < 0 || !fill(file.descriptor()) ||
-        !file.commit(*target, permissionsFor(*target)))
+    if (file.descriptor() < 0 || !fill(file.descriptor()) || !file.commit(permissionsFor(*target)))
         fail(target);
 }

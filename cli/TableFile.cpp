@@ -3,9 +3,9 @@
 #include "cli/CellText.h"
 #include "cli/CliError.h"
 #include "cli/LineReader.h"
-#include "cli/SampleStore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -104,27 +104,49 @@ void TableFile::chooseColumns(const Choice& choice) {
         throw CliError(CliError::inputOutput, name + " holds no column of numbers");
 }
 
+// The rows are counted first, so that each series is made once at its length and the samples
+// are parsed straight into it: no copy, and a file too large fails before anything is held.
+long long TableFile::countRows() const {
+    TableLines lines(path, name);
+    std::string_view line;
+    long long rows = 0;
+    while (lines.next(line))
+        ++rows;
+    return layout.header && rows > 0 ? rows - 1 : rows;
+}
+
 void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
-    SampleStore store(processed.size(), budget, name);
+    const long long rows = countRows();
+    if (rows == 0)
+        throw CliError(CliError::inputOutput, name + " holds no row of numbers");
+    if (rows > INT_MAX)
+        throw CliError(CliError::inputOutput, name + " holds more rows than a series can count (" +
+                                                  std::to_string(INT_MAX) + ")");
+    budget.require(rows * static_cast<long long>(processed.size()), rows, name);
+    for (std::size_t k = 0; k < processed.size(); ++k)
+        channels.push_back(std::make_unique<WSeries>(static_cast<int>(rows)));
+
     TableLines lines(path, name);
     std::string_view line;
     if (layout.header)
         lines.next(line);
     std::vector<CellText::Span> cells;
     bool missing = false;
-    while (lines.next(line)) {
+    long long row = 0;
+    for (; lines.next(line); ++row) {
         CellText::split(line, layout.delimiter, cells);
         if (cells.size() != layout.columns())
             throw CliError(CliError::inputOutput, name + " line " + std::to_string(lines.number()) +
                                                       " has " + std::to_string(cells.size()) +
                                                       " cells where the table has " +
                                                       std::to_string(layout.columns()));
-        store.addRow();
+        if (row == rows)
+            throw changed();
         for (std::size_t k = 0; k < processed.size(); ++k) {
             const CellText::Span cell = cells[processed[k]];
             const std::string_view text = line.substr(cell.begin, cell.size);
-            double value = 0.0;
-            const CellText::Kind kind = CellText::read(text, value);
+            double& sample = channels[k]->data[row];
+            const CellText::Kind kind = CellText::read(text, sample);
             if (kind == CellText::Kind::text)
                 throw CliError(CliError::inputOutput,
                                where(lines.number(), processed[k]) + ": '" + std::string(text) +
@@ -133,25 +155,29 @@ void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
                 throw CliError(CliError::inputOutput,
                                where(lines.number(), processed[k]) +
                                    ": a missing value (give --missing interpolate to fill it)");
-            missing = missing || kind == CellText::Kind::missing;
-            store.set(k, kind == CellText::Kind::number ? value : std::nan(""));
+            if (kind == CellText::Kind::missing) {
+                missing = true;
+                sample = std::nan("");
+            }
         }
     }
-    if (store.rows() == 0)
-        throw CliError(CliError::inputOutput, name + " holds no row of numbers");
-    for (std::size_t k = 0; k < processed.size(); ++k) {
-        channels.push_back(store.take(k));
-        if (missing && !interpolate(*channels.back()))
+    if (row != rows)
+        throw changed();
+    for (std::size_t k = 0; k < processed.size(); ++k)
+        if (missing && !interpolate(*channels[k]))
             throw CliError(CliError::inputOutput, name + " column " +
                                                       std::to_string(processed[k] + 1) +
                                                       " holds no number");
-    }
     // A first column that only grows is the time or index of the others, and stays as it is.
     if (choice.columns.empty() && processed.size() > 1 && processed[0] == 0 &&
         strictlyIncreasing(*channels[0])) {
         processed.erase(processed.begin());
         channels.erase(channels.begin());
     }
+}
+
+CliError TableFile::changed() const {
+    return CliError(CliError::inputOutput, name + " changed while it was read");
 }
 
 std::vector<std::unique_ptr<WSeries>> TableFile::takeChannels() {
@@ -166,9 +192,6 @@ void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
     bool headerDue = layout.header;
     long long row = 0;
     const long long rows = results.front()->length;
-    auto changed = [&] {
-        return CliError(CliError::inputOutput, name + " changed while it was read");
-    };
     while (reader.next(line)) {
         if (isBlankLine(line) || headerDue) {
             headerDue = headerDue && isBlankLine(line);

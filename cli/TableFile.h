@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/BufferedOutput.h"
+#include "cli/CliError.h"
 #include "cli/MemoryBudget.h"
 #include "cli/Precision.h"
 #include "cli/TableLayout.h"
@@ -40,7 +41,9 @@ public:
                BufferedOutput& out) const;
 
 private:
+    long long countRows() const;
     void read(const Choice& choice, const MemoryBudget& budget);
+    CliError changed() const;
     void chooseColumns(const Choice& choice);
     std::string where(long long line, std::size_t column) const;
 
