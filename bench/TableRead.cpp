@@ -9,7 +9,20 @@
 
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
+#include <fstream>
+#include <string>
+
+// The peak resident memory of this program alone: getrusage's maximum would also count what the
+// parent held when it forked this process.
+long long peakResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kib = 0;
+    while (status >> key)
+        if (key == "VmHWM:" && status >> kib)
+            return kib * 1024;
+    return -1;
+}
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -28,8 +41,7 @@ int main(int argc, char** argv) {
         const auto channels = table.takeChannels();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
+        const long long peak = peakResidentBytes();
         std::FILE* out = std::fopen(argv[2], "wb");
         long long samples = 0;
         for (const auto& channel : channels) {
@@ -39,7 +51,7 @@ int main(int argc, char** argv) {
         }
         std::fclose(out);
         std::printf("{\"seconds\": %.6f, \"samples\": %lld, \"peak_rss_bytes\": %lld}\n", seconds,
-                    samples, static_cast<long long>(usage.ru_maxrss) * 1024);
+                    samples, peak);
         return 0;
     } catch (const CliError& error) {
         std::fprintf(stderr, "wshrink_table_read: %s\n", error.what());

@@ -82,24 +82,21 @@ void checkSeveral(const CliOptions& options) {
 void DataOptions::declare(CLI::App& app, DataOptions& data) {
     app.footer(app.get_footer() + help);
     app.add_option("--format", data.format, "auto (default), samples, table or audio")
-        ->check(CLI::IsMember({"auto", "samples", "table", "audio"}))
         ->type_name("F");
     data.delimiterGiven =
         app.add_option("--delimiter", data.delimiter, "Table delimiter: , ; tab or blank")
             ->type_name("D");
-    auto* header = app.add_flag("--header", data.header, "The table's first line is a header");
-    app.add_flag("--no-header", data.noHeader, "The table has no header")->excludes(header);
+    app.add_flag("--header", data.header, "The table's first line is a header");
+    app.add_flag("--no-header", data.noHeader, "The table has no header");
     app.add_option("--column", data.columns, "Table columns to denoise, by name or number")
         ->delimiter(',')
-        ->type_name("C,...");
+        ->type_name("C");
     app.add_option("--missing", data.missing,
                    "error (default) or interpolate: empty cells and NaN in a table")
-        ->check(CLI::IsMember({"error", "interpolate"}))
         ->type_name("M");
     data.precisionGiven =
         app.add_option("--precision", data.precision,
-                       "Significant digits of the result (1 to 17), or full: the shortest "
-                       "text that reads back the same; lines end in LF")
+                       "Digits of the result, 1 to 17, or full (shortest exact); LF line ends")
             ->type_name("N");
     app.add_option("-j,--jobs", data.jobs, "Files at once with several INPUTs (default: cores)")
         ->type_name("N");
@@ -107,10 +104,18 @@ void DataOptions::declare(CLI::App& app, DataOptions& data) {
 
 void DataOptions::convert(const DataOptions& data, CliOptions& options) {
     using Format = CliOptions::Format;
-    options.format = data.format == "samples" ? Format::samples
-                     : data.format == "table" ? Format::table
-                     : data.format == "audio" ? Format::audio
-                                              : Format::automatic;
+    static const std::map<std::string, Format> formats{{"auto", Format::automatic},
+                                                       {"samples", Format::samples},
+                                                       {"table", Format::table},
+                                                       {"audio", Format::audio}};
+    const auto format = formats.find(data.format);
+    if (format == formats.end())
+        refuse("--format: '" + data.format + "' must be auto, samples, table or audio");
+    options.format = format->second;
+    if (data.missing != "error" && data.missing != "interpolate")
+        refuse("--missing: '" + data.missing + "' must be error or interpolate");
+    if (data.header && data.noHeader)
+        refuse("--header and --no-header exclude each other");
     if (data.delimiterGiven->count())
         options.delimiter = delimiterOf(data.delimiter);
     if (data.header || data.noHeader)
