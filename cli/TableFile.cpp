@@ -50,13 +50,6 @@ bool interpolate(WSeries& series) {
     return true;
 }
 
-bool strictlyIncreasing(const WSeries& series) {
-    for (int i = 1; i < series.length; ++i)
-        if (!(series.data[i] > series.data[i - 1]))
-            return false;
-    return series.length > 1;
-}
-
 } // namespace
 
 std::vector<std::string> TableFile::firstLines(const std::string& path, const std::string& name,
@@ -122,6 +115,23 @@ void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
     if (rows > INT_MAX)
         throw CliError(CliError::inputOutput, name + " holds more rows than a series can count (" +
                                                   std::to_string(INT_MAX) + ")");
+    // A first column that only grows is the time or index of the others and stays as it is. That
+    // is known only at the last row, so it is assumed, which spares holding its samples, and the
+    // file is read again with it as soon as a row shows otherwise.
+    const bool mayBeTime =
+        choice.columns.empty() && processed.size() > 1 && processed[0] == 0 && rows > 1;
+    if (mayBeTime) {
+        processed.erase(processed.begin());
+        if (readRows(rows, choice.interpolate, budget, true))
+            return;
+        processed.insert(processed.begin(), 0);
+    }
+    readRows(rows, choice.interpolate, budget, false);
+}
+
+bool TableFile::readRows(long long rows, bool interpolating, const MemoryBudget& budget,
+                         bool timeFirst) {
+    channels.clear();
     budget.require(rows * static_cast<long long>(processed.size()), rows, name);
     for (std::size_t k = 0; k < processed.size(); ++k)
         channels.push_back(std::make_unique<WSeries>(static_cast<int>(rows)));
@@ -132,6 +142,7 @@ void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
         lines.next(line);
     std::vector<CellText::Span> cells;
     bool missing = false;
+    double time = 0.0, lastTime = 0.0;
     long long row = 0;
     for (; lines.next(line); ++row) {
         CellText::split(line, layout.delimiter, cells);
@@ -142,6 +153,13 @@ void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
                                                       std::to_string(layout.columns()));
         if (row == rows)
             throw changed();
+        if (timeFirst) {
+            const std::string_view text = line.substr(cells[0].begin, cells[0].size);
+            if (CellText::read(text, time) != CellText::Kind::number ||
+                (row > 0 && !(time > lastTime)))
+                return false;
+            lastTime = time;
+        }
         for (std::size_t k = 0; k < processed.size(); ++k) {
             const CellText::Span cell = cells[processed[k]];
             const std::string_view text = line.substr(cell.begin, cell.size);
@@ -151,7 +169,7 @@ void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
                 throw CliError(CliError::inputOutput,
                                where(lines.number(), processed[k]) + ": '" + std::string(text) +
                                    "' is not a finite number (the decimal point is a full stop)");
-            if (kind == CellText::Kind::missing && !choice.interpolate)
+            if (kind == CellText::Kind::missing && !interpolating)
                 throw CliError(CliError::inputOutput,
                                where(lines.number(), processed[k]) +
                                    ": a missing value (give --missing interpolate to fill it)");
@@ -168,12 +186,7 @@ void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
             throw CliError(CliError::inputOutput, name + " column " +
                                                       std::to_string(processed[k] + 1) +
                                                       " holds no number");
-    // A first column that only grows is the time or index of the others, and stays as it is.
-    if (choice.columns.empty() && processed.size() > 1 && processed[0] == 0 &&
-        strictlyIncreasing(*channels[0])) {
-        processed.erase(processed.begin());
-        channels.erase(channels.begin());
-    }
+    return true;
 }
 
 CliError TableFile::changed() const {

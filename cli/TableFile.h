@@ -43,6 +43,8 @@ public:
 private:
     long long countRows() const;
     void read(const Choice& choice, const MemoryBudget& budget);
+    // Reads the processed columns; with timeFirst, false as soon as column 0 stops growing.
+    bool readRows(long long rows, bool interpolating, const MemoryBudget& budget, bool timeFirst);
     CliError changed() const;
     void chooseColumns(const Choice& choice);
     std::string where(long long line, std::size_t column) const;

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -93,6 +94,35 @@ TEST_F(AudioTest, ClippingIsCountedAndReported) {
     const Sound out = readSound(dir.file("out.wav"));
     EXPECT_EQ(out.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     EXPECT_EQ(out.frames.size(), square.size());
+}
+
+// A FLAC file whose header promises more samples than memory holds (or than a series can count)
+// is refused before anything is allocated, instead of being killed by the kernel half way.
+TEST_F(AudioTest, TooManySamplesAreAClearError) {
+    struct Promise {
+        std::uint64_t frames;
+        const char* message;
+    };
+    for (const Promise& p : {Promise{(1ull << 31) - 2, " MiB of memory for its samples and "},
+                             Promise{1ull << 35, " holds more samples per channel than"}}) {
+        SCOPED_TRACE(p.frames);
+        writeSound(dir.file("big.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8,
+                   std::vector<double>(8 * 4096));
+        // The 36 bits of the total sample count end the 8 bytes at offset 18 (big-endian).
+        std::string bytes = read("big.flac");
+        std::uint64_t field = 0;
+        for (int i = 18; i < 26; ++i)
+            field = field << 8 | static_cast<unsigned char>(bytes[i]);
+        field = (field & ~((1ull << 36) - 1)) | p.frames;
+        for (int i = 25; i >= 18; --i, field >>= 8)
+            bytes[i] = static_cast<char>(field & 0xff);
+        write("big.flac", bytes);
+        const CliProcess::Outcome outcome = cli({"big.flac", "-o", "out.flac"});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err.rfind("wshrink-cli: 'big.flac' ", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(p.message), std::string::npos) << outcome.err;
+        EXPECT_FALSE(exists("out.flac"));
+    }
 }
 
 TEST_F(AudioTest, ASoundResultNeedsAFile) {
