@@ -65,19 +65,22 @@ public:
     void finished(long long fileSamples, bool ok) {
         samples += fileSamples;
         failed += ok ? 0 : 1;
-        if (++done == total)
+        if (++done == total) {
+            // Under the lock, so that follow() cannot miss it between its check and its wait.
+            const std::lock_guard lock(printing);
             wake.notify_all();
+        }
     }
-    // Redraws the line until every file is done.
+    // Draws the line at least once and then every 200 ms until every file is done.
     void follow() {
         const auto start = std::chrono::steady_clock::now();
         std::unique_lock lock(printing);
-        while (done < total) {
+        do {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             bar.draw(done, total, samples, seconds);
-            wake.wait_for(lock, std::chrono::milliseconds(200));
-        }
+        } while (
+            !wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return done == total; }));
         bar.clear();
     }
     bool anyFailed() const { return failed > 0; }

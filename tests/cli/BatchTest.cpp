@@ -1,5 +1,7 @@
 #include "tests/cli/CliFixture.h"
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -44,6 +46,28 @@ TEST_F(BatchTest, AllGoodIsSuccess) {
     const CliProcess::Outcome outcome = cli({"one.txt", "two.csv", "-o", "out"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, "");
+}
+
+// Standard error on a terminal shows the progress, and the line is emptied at the end.
+TEST_F(BatchTest, ATerminalShowsTheProgress) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    const CliProcess::Outcome outcome =
+        cli({"one.txt", "two.csv", "-o", "out"}, "", {.standardError = side});
+    close(side);
+    std::string shown;
+    char block[4096];
+    for (ssize_t n; (n = ::read(terminal, block, sizeof block)) > 0;)
+        shown.append(block, static_cast<std::size_t>(n));
+    close(terminal);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(shown.find("/2 files, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" samples/s, "), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
 }
 
 TEST_F(BatchTest, RefusesToOverwriteAnInputOrOneResultWithAnother) {

@@ -14,11 +14,12 @@
 #include <vector>
 
 // Set-up of a child process: the largest file it may write (0: no limit), and descriptors to take
-// as its standard input (-1: the given text) and standard output (-1: captured).
+// as its standard input (-1: the given text), standard output and standard error (-1: captured).
 struct ProcessSetup {
     rlim_t fileSize = 0;
     int standardInput = -1;
     int standardOutput = -1;
+    int standardError = -1;
 };
 
 // Runs a program in a directory with the given standard input and collects its exit status and
@@ -49,7 +50,10 @@ public:
                 dup2(setup.standardOutput, STDOUT_FILENO);
             else
                 redirect(outName, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-            redirect(errName, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+            if (setup.standardError >= 0)
+                dup2(setup.standardError, STDERR_FILENO);
+            else
+                redirect(errName, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
             if (setup.fileSize > 0) {
                 // The limit must fail the write, not kill the process.
                 std::signal(SIGXFSZ, SIG_IGN);
