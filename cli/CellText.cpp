@@ -17,6 +17,24 @@ CellText::Span trimmed(std::string_view line, std::size_t begin, std::size_t end
     return {begin, end - begin};
 }
 
+// Where the delimiter of a cell starting at begin may be searched from: past the closing quote of
+// a cell in double quotes (which may hold the delimiter, and "" for a quote), else begin.
+std::size_t quotedEnd(std::string_view line, std::size_t begin, char delimiter) {
+    while (begin < line.size() && isBlank(line[begin], delimiter))
+        ++begin;
+    if (begin == line.size() || line[begin] != '"')
+        return begin;
+    for (std::size_t i = begin + 1; i < line.size(); ++i) {
+        if (line[i] != '"')
+            continue;
+        if (i + 1 < line.size() && line[i + 1] == '"')
+            ++i;
+        else
+            return i + 1;
+    }
+    return begin; // no closing quote: the quote is an ordinary byte
+}
+
 void splitAtBlanks(std::string_view line, std::vector<CellText::Span>& cells) {
     std::size_t i = 0;
     while (true) {
@@ -39,7 +57,7 @@ void CellText::split(std::string_view line, char delimiter, std::vector<Span>& c
         return splitAtBlanks(line, cells);
     std::size_t begin = 0;
     while (delimiter != whole) {
-        const std::size_t end = line.find(delimiter, begin);
+        const std::size_t end = line.find(delimiter, quotedEnd(line, begin, delimiter));
         if (end == std::string_view::npos)
             break;
         cells.push_back(trimmed(line, begin, end, delimiter));

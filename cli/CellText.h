@@ -14,8 +14,9 @@ public:
     };
     enum class Kind { number, missing, text };
 
-    // Delimiters: ',', ';' or '\t'; runs of blanks and tabs for `blanks`; none for `whole`, which
-    // makes the line one cell. Blanks around a cell are not part of it.
+    // Delimiters: ',', ';' or '\t', not inside a cell in double quotes; runs of blanks and tabs
+    // for `blanks`; none for `whole`, which makes the line one cell. Blanks around a cell are not
+    // part of it.
     static constexpr char blanks = ' ';
     static constexpr char whole = 0;
 

@@ -9,10 +9,13 @@
 #include "cli/SignalFile.h"
 #include "cli/TableFile.h"
 #include "cli/TableLayout.h"
+#include "cli/TemporaryFile.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -67,11 +70,28 @@ long long sampleCount(const Series& series) {
     return count;
 }
 
-FileRun::Outcome runTable(const std::string& path, const std::string& name,
+bool isRegularFile(const std::string& path) {
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// A table is read more than once, so one that arrives through a pipe is read from a copy.
+FileRun::Outcome runTable(const std::string& given, const std::string& name,
                           const std::optional<std::string>& target, const CliOptions& options,
                           const ChannelOperation& operation) {
+    std::optional<TemporaryFile> copy;
+    if (!isRegularFile(given)) {
+        copy.emplace();
+        std::FILE* source = std::fopen(given.c_str(), "rb");
+        const bool copied = source && copy->fillFrom(source);
+        if (source)
+            std::fclose(source);
+        if (!copied)
+            throw CliError(CliError::inputOutput, "cannot read " + name);
+    }
+    const std::string path = copy ? copy->path() : given;
     const TableLayout layout = TableLayout::assume(TableFile::firstLines(path, name, sampleLines),
-                                                   requestOf(options), suggestedDelimiter(path));
+                                                   requestOf(options), suggestedDelimiter(given));
     TableFile table(path, name, layout, {options.columns, options.interpolate}, MemoryBudget());
     const Series results = applyToEach(table.takeChannels(), operation);
     const Precision precision = options.precision.value_or(Precision::shortest());
@@ -117,7 +137,12 @@ CliOptions::Format FileRun::formatOf(const std::string& path, const CliOptions& 
         return Format::samples;
     if (hasTableOption(options) || suggestedDelimiter(path))
         return Format::table;
-    if (hasAudioName(path) || AudioFile::looksLikeAudio(path))
+    if (hasAudioName(path))
+        return Format::audio;
+    // A pipe would lose to a look what the reader needs.
+    if (!isRegularFile(path))
+        return Format::samples;
+    if (AudioFile::looksLikeAudio(path))
         return Format::audio;
     try {
         const std::vector<std::string> lines = TableFile::firstLines(path, path, sampleLines);

@@ -80,6 +80,9 @@ bool LineReader::next(std::string_view& line) {
         --size;
     line = std::string_view(buffer.data() + begin, size);
     begin = stop < end ? stop + 1 : end;
-    ++number;
+    if (++number == 1 && line.starts_with(byteOrderMarkBytes)) {
+        byteOrderMark = true;
+        line.remove_prefix(byteOrderMarkBytes.size());
+    }
     return true;
 }

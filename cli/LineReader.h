@@ -6,7 +6,8 @@
 
 // Reads a file line by line through a buffer of fixed size (grown only for a longer line, up to
 // `longestLine`), so that a file of any size costs the same memory. A line is given without its
-// LF and without a CR before it; the last line needs no LF.
+// LF and without a CR before it; the last line needs no LF. A UTF-8 byte order mark before the
+// first line is not part of it.
 class LineReader {
 public:
     // Throws CliError (status 1), naming displayName, when the file cannot be opened.
@@ -22,6 +23,9 @@ public:
     bool next(std::string_view& line);
     // The number of the line that next() gave last, counting from 1.
     long long lineNumber() const { return number; }
+    // Whether the file began with a byte order mark; known once the first line was given.
+    bool hadByteOrderMark() const { return byteOrderMark; }
+    static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
 
 private:
     bool refill();
@@ -33,4 +37,5 @@ private:
     std::size_t end = 0;
     bool ended = false;
     long long number = 0;
+    bool byteOrderMark = false;
 };

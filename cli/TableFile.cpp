@@ -206,6 +206,8 @@ void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
     long long row = 0;
     const long long rows = results.front()->length;
     while (reader.next(line)) {
+        if (reader.lineNumber() == 1 && reader.hadByteOrderMark())
+            out.write(LineReader::byteOrderMarkBytes);
         if (isBlankLine(line) || headerDue) {
             headerDue = headerDue && isBlankLine(line);
             out.write(line);
