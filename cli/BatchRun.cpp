@@ -100,9 +100,8 @@ void runTask(const Task& task, const CliOptions& options, const ChannelOperation
             throw CliError(CliError::inputOutput, task.refusal);
         const FileRun::Outcome outcome = FileRun::run(task.input, SignalFile::describe(task.input),
                                                       task.target, options, operation);
-        if (outcome.clipped > 0)
-            progress.report(SignalFile::describe(task.input) + ": " +
-                            std::to_string(outcome.clipped) + " samples clipped to full scale");
+        if (!outcome.warning.empty())
+            progress.report(outcome.warning);
         progress.finished(outcome.samples, true);
     } catch (const CliError& error) {
         progress.report(error.what());

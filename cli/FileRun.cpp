@@ -6,6 +6,7 @@
 #include "cli/CliError.h"
 #include "cli/MemoryBudget.h"
 #include "cli/OutputFile.h"
+#include "cli/SampleFileCheck.h"
 #include "cli/SignalFile.h"
 #include "cli/TableFile.h"
 #include "cli/TableLayout.h"
@@ -100,7 +101,7 @@ FileRun::Outcome runTable(const std::string& given, const std::string& name,
         table.write(results, precision, out);
         return out.finish();
     });
-    return {sampleCount(results), 0};
+    return {sampleCount(results), ""};
 }
 
 FileRun::Outcome runAudio(const std::string& path, const std::string& name,
@@ -115,16 +116,24 @@ FileRun::Outcome runAudio(const std::string& path, const std::string& name,
         clipped = audio.write(results, fd);
         return clipped >= 0;
     });
-    return {sampleCount(results), clipped};
+    if (clipped == 0)
+        return {sampleCount(results), ""};
+    return {sampleCount(results),
+            name + ": " + std::to_string(clipped) + " samples clipped to full scale"};
 }
 
-FileRun::Outcome runSamples(const std::string& path, const std::optional<std::string>& target,
-                            const CliOptions& options, const ChannelOperation& operation) {
+// A file of no settled format is read as a sample file only when it is no table; text that stops
+// the reading early is then worth a warning.
+FileRun::Outcome runSamples(const std::string& path, const std::string& name,
+                            const std::optional<std::string>& target, const CliOptions& options,
+                            const ChannelOperation& operation) {
     const std::unique_ptr<WSeries> source = SignalFile::read(path, options.samples);
     WSeries result(source->length);
     operation(*source, result);
     FileRun::saveSamples(result, target, options.precision.value_or(Precision::saved()));
-    return {result.length, 0};
+    const bool guessed = options.format == CliOptions::Format::automatic && !options.samples;
+    return {result.length,
+            guessed ? SampleFileCheck::warningFor(path, name).value_or("") : std::string()};
 }
 
 } // namespace
@@ -162,7 +171,7 @@ FileRun::Outcome FileRun::run(const std::string& path, const std::string& name,
     case CliOptions::Format::audio:
         return runAudio(path, name, target, operation);
     default:
-        return runSamples(path, target, options, operation);
+        return runSamples(path, name, target, options, operation);
     }
 }
 

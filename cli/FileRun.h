@@ -13,7 +13,7 @@ class FileRun {
 public:
     struct Outcome {
         long long samples = 0;
-        long long clipped = 0; // audio samples limited to full scale
+        std::string warning; // for standard error, without the program's name; may be empty
     };
 
     // The format the file at path is read in: the one asked for; else a sample file with -n, a

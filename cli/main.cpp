@@ -6,6 +6,7 @@
 #include "cli/CommandLine.h"
 #include "cli/FileRun.h"
 #include "cli/ResultFile.h"
+#include "cli/SampleFileCheck.h"
 #include "cli/SignalFile.h"
 #include "cli/SignalMetrics.h"
 #include "cli/TemporaryFile.h"
@@ -97,17 +98,20 @@ void runOne(const CliOptions& options, const ChannelOperation& operation) {
             throw CliError(CliError::inputOutput, "cannot read standard input");
     }
     const std::string path = copy ? copy->path() : options.input;
-    if (FileRun::formatOf(path, options) == CliOptions::Format::samples)
-        return runSampleFile(options, operation);
+    const std::string name = SignalFile::describe(options.input);
+    if (FileRun::formatOf(path, options) == CliOptions::Format::samples) {
+        const std::optional<std::string> warning = SampleFileCheck::warningFor(path, name);
+        runSampleFile(options, operation);
+        if (warning)
+            std::fprintf(stderr, "wshrink-cli: %s\n", warning->c_str());
+        return;
+    }
     if (options.samples || options.compare || options.plot)
         throw CliError(CliError::usage, "--samples, --compare and --plot take a sample file, and " +
-                                            SignalFile::describe(options.input) +
-                                            " is a table or sound file");
-    const FileRun::Outcome outcome =
-        FileRun::run(path, SignalFile::describe(options.input), options.output, options, operation);
-    if (outcome.clipped > 0)
-        std::fprintf(stderr, "wshrink-cli: %s: %lld samples clipped to full scale\n",
-                     SignalFile::describe(options.input).c_str(), outcome.clipped);
+                                            name + " is a table or sound file");
+    const FileRun::Outcome outcome = FileRun::run(path, name, options.output, options, operation);
+    if (!outcome.warning.empty())
+        std::fprintf(stderr, "wshrink-cli: %s\n", outcome.warning.c_str());
 }
 
 int run(const CliOptions& options) {
