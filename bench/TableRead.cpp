@@ -3,7 +3,7 @@
 // Prints the seconds the reading took and the peak resident memory of the process.
 // Usage: wshrink_table_read TABLE RAW-OUT
 #include "cli/CliError.h"
-#include "cli/MemoryBudget.h"
+#include "cli/FileHead.h"
 #include "cli/TableFile.h"
 #include "cli/TableLayout.h"
 
@@ -32,12 +32,11 @@ int main(int argc, char** argv) {
     try {
         const auto start = std::chrono::steady_clock::now();
         const std::string path = argv[1];
-        const TableLayout layout =
-            TableLayout::assume(TableFile::firstLines(path, path, 100), {}, ',');
+        const TableLayout layout = TableLayout::assume(FileHead::ofFile(path).lines(100), {}, ',');
         TableFile::Choice every;
         for (std::size_t c = 1; c <= layout.columns(); ++c)
             every.columns.push_back(std::to_string(c));
-        TableFile table(path, path, layout, every, MemoryBudget());
+        TableFile table(path, path, layout, every);
         const auto channels = table.takeChannels();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,6 +1,7 @@
 #include "cli/AudioFile.h"
 
 #include "cli/CliError.h"
+#include "cli/MemoryBudget.h"
 
 #include <sndfile.h>
 
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 namespace {
@@ -80,18 +80,12 @@ double limited(double x, long long& clipped) {
 
 } // namespace
 
-bool AudioFile::looksLikeAudio(const std::string& path) {
-    char head[12] = {};
-    std::ifstream(path, std::ios::binary).read(head, sizeof head);
-    const auto starts = [&](const char* magic, int at = 0) {
-        return std::memcmp(head + at, magic, std::strlen(magic)) == 0;
-    };
-    return (starts("RIFF") && starts("WAVE", 8)) || starts("RF64") || starts("fLaC") ||
-           starts("OggS");
+bool AudioFile::looksLikeAudio(std::string_view head) {
+    return (head.starts_with("RIFF") && head.substr(8).starts_with("WAVE")) ||
+           head.starts_with("RF64") || head.starts_with("fLaC") || head.starts_with("OggS");
 }
 
-AudioFile::AudioFile(const std::string& path, std::string name, const MemoryBudget& budget)
-    : name(std::move(name)) {
+AudioFile::AudioFile(const std::string& path, std::string name) : name(std::move(name)) {
     SF_INFO info{};
     SoundHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file.get())
@@ -101,7 +95,7 @@ AudioFile::AudioFile(const std::string& path, std::string name, const MemoryBudg
         throw CliError(CliError::inputOutput, this->name + " holds more samples per channel "
                                                            "than a series can count");
     const int frames = static_cast<int>(info.frames);
-    budget.require(static_cast<long long>(frames) * info.channels, frames, this->name);
+    MemoryBudget::require(frames, info.channels, this->name);
     samplerate = info.samplerate;
     format = info.format;
     bits = bitsOf(format);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/MemoryBudget.h"
 #include "series/WSeries.h"
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A sound file (WAV, FLAC, Ogg Vorbis: whatever libsndfile reads) as one series per channel,
@@ -15,12 +15,12 @@
 // clipped to [-1, 1] and counted in the same way; floating-point encodings keep every value.
 class AudioFile {
 public:
-    // Whether the file starts as a WAV, FLAC or Ogg file does.
-    static bool looksLikeAudio(const std::string& path);
+    // Whether a file with these first bytes is a WAV, FLAC or Ogg file.
+    static bool looksLikeAudio(std::string_view head);
 
     // Reads every channel; throws CliError (status 1) naming `name` for a file that libsndfile
     // cannot read or whose samples would not fit in memory.
-    AudioFile(const std::string& path, std::string name, const MemoryBudget& budget);
+    AudioFile(const std::string& path, std::string name);
 
     // The channels, in file order; callable once.
     std::vector<std::unique_ptr<WSeries>> takeChannels();

@@ -1,6 +1,8 @@
 #include "cli/BatchRun.h"
 
+#include "cli/ChannelOperation.h"
 #include "cli/CliError.h"
+#include "cli/FileName.h"
 #include "cli/FileRun.h"
 #include "cli/ProgressBar.h"
 #include "cli/SignalFile.h"
@@ -13,7 +15,6 @@
 #include <mutex>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -30,12 +31,6 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first, second;
-    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 std::vector<Task> tasksOf(const CliOptions& options, const std::string& directory) {
     std::vector<Task> tasks;
     std::map<std::string, std::string> firstFor; // target -> the input that writes it
@@ -43,10 +38,11 @@ std::vector<Task> tasksOf(const CliOptions& options, const std::string& director
         Task& task = tasks.emplace_back(Task{input, directory + "/" + baseName(input), ""});
         const auto [taken, fresh] = firstFor.emplace(task.target, input);
         if (!fresh)
-            task.refusal = "'" + input + "' would be written to '" + task.target + "' as '" +
-                           taken->second + "' is";
-        else if (sameFile(input, task.target))
-            task.refusal = "'" + input + "' would replace itself; choose another -o DIR";
+            task.refusal = FileName::quoted(input) + " would be written to " +
+                           FileName::quoted(task.target) + " as " +
+                           FileName::quoted(taken->second) + " is";
+        else if (FileName::same(input, task.target))
+            task.refusal = FileName::quoted(input) + " would replace itself; choose another -o DIR";
     }
     return tasks;
 }
@@ -93,13 +89,16 @@ private:
     std::atomic<long long> done = 0, samples = 0, failed = 0;
 };
 
-void runTask(const Task& task, const CliOptions& options, const ChannelOperation& operation,
-             Progress& progress) {
+// Each file has options of its own, so that the messages of the channel operation name it.
+void runTask(const Task& task, const CliOptions& options, Progress& progress) {
+    const std::string name = SignalFile::describe(task.input);
     try {
         if (!task.refusal.empty())
             throw CliError(CliError::inputOutput, task.refusal);
-        const FileRun::Outcome outcome = FileRun::run(task.input, SignalFile::describe(task.input),
-                                                      task.target, options, operation);
+        CliOptions own = options;
+        own.input = task.input;
+        const FileRun::Outcome outcome =
+            FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
         if (!outcome.warning.empty())
             progress.report(outcome.warning);
         progress.finished(outcome.samples, true);
@@ -107,14 +106,17 @@ void runTask(const Task& task, const CliOptions& options, const ChannelOperation
         progress.report(error.what());
         progress.finished(0, false);
     } catch (const std::bad_alloc&) {
-        progress.report(SignalFile::describe(task.input) + ": not enough memory");
+        progress.report(name + ": not enough memory");
+        progress.finished(0, false);
+    } catch (const std::exception& error) {
+        progress.report(name + ": " + error.what());
         progress.finished(0, false);
     }
 }
 
 } // namespace
 
-int BatchRun::run(const CliOptions& options, const ChannelOperation& operation) {
+int BatchRun::run(const CliOptions& options) {
     const std::vector<Task> tasks = tasksOf(options, *options.output);
     Progress progress(static_cast<long long>(tasks.size()));
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -126,7 +128,7 @@ int BatchRun::run(const CliOptions& options, const ChannelOperation& operation) 
         for (std::size_t w = 0; w < workers; ++w)
             pool.emplace_back([&] {
                 for (std::size_t i; (i = next++) < tasks.size();)
-                    runTask(tasks[i], options, operation, progress);
+                    runTask(tasks[i], options, progress);
             });
         progress.follow();
     }

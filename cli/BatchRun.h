@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cli/ChannelOperation.h"
 #include "cli/CliOptions.h"
 
 // Every INPUT into the directory of -o, under its own name, on several threads (-j, one per core
@@ -9,5 +8,5 @@
 class BatchRun {
 public:
     // The exit status: 0 when every file was written, 1 otherwise.
-    static int run(const CliOptions& options, const ChannelOperation& operation);
+    static int run(const CliOptions& options);
 };

@@ -9,5 +9,6 @@
 // length). Chosen once from the options; callable from several threads at once.
 using ChannelOperation = std::function<void(const WSeries& source, WSeries& result)>;
 
-// The layer-wise shrinkage of -k, -l and -p.
+// The blind denoiser of --denoise, else the layer-wise shrinkage of -k, -l and -p. Messages name
+// options.input; options must outlive the operation.
 ChannelOperation channelOperationFor(const CliOptions& options);

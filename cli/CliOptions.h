@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Precision.h"
+#include "denoise/Denoise.h"
 
 #include <optional>
 #include <string>
@@ -16,6 +17,13 @@ struct CliOptions {
     std::optional<std::string> output; // none: standard output
     std::optional<std::string> compare;
     std::optional<std::string> plot;
+    std::string plotTitle; // none when empty
+    struct Size {
+        int width = 1200;
+        int height = 430;
+    } plotSize;
+    std::optional<DenoiseOptions> denoise; // the blind denoiser instead of the shrinkage
+    bool verbose = false;                  // the denoiser's estimates on standard error
 
     // Every INPUT; with more than one, output names the directory the results go to.
     std::vector<std::string> inputs;

@@ -2,9 +2,10 @@
 
 #include "cli/CellText.h"
 #include "cli/CliError.h"
+#include "cli/CommandLine.h"
+#include "cli/FileName.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <sys/stat.h>
 
@@ -52,11 +53,9 @@ char delimiterOf(const std::string& text) {
 }
 
 int jobsOf(const std::string& text) {
-    int jobs = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, jobs);
-    if (text.empty() || error != std::errc() || stop != end || jobs < 0)
-        refuse("--jobs: '" + text + "' is not a valid count of files at once");
+    const int jobs = CommandLine::integerValue("--jobs", text);
+    if (jobs < 0)
+        refuse("--jobs: '" + text + "' is not a count of files at once");
     return jobs;
 }
 
@@ -70,7 +69,8 @@ void checkSeveral(const CliOptions& options) {
         return;
     if (!options.output || !isDirectory(*options.output))
         refuse("several INPUTs need -o DIR, an existing directory" +
-               (options.output ? ": '" + *options.output + "' is none" : std::string()));
+               (options.output ? ": " + FileName::quoted(*options.output) + " is none"
+                               : std::string()));
     if (std::count(options.inputs.begin(), options.inputs.end(), "-") > 0)
         refuse("standard input (-) cannot be one of several INPUTs");
     if (options.compare || options.plot)
@@ -79,27 +79,32 @@ void checkSeveral(const CliOptions& options) {
 
 } // namespace
 
+const char* DataOptions::footer() {
+    return help;
+}
+
 void DataOptions::declare(CLI::App& app, DataOptions& data) {
-    app.footer(app.get_footer() + help);
-    app.add_option("--format", data.format, "auto (default), samples, table or audio")
-        ->type_name("F");
+    const char* group = "Tables, sound files, several files";
+    const auto option = [&](const char* name, std::string& text, const char* help,
+                            const char* type) {
+        return app.add_option(name, text, help)->type_name(type)->group(group);
+    };
+    option("--format", data.format, "auto (default), samples, table or audio", "F");
     data.delimiterGiven =
-        app.add_option("--delimiter", data.delimiter, "Table delimiter: , ; tab or blank")
-            ->type_name("D");
-    app.add_flag("--header", data.header, "The table's first line is a header");
-    app.add_flag("--no-header", data.noHeader, "The table has no header");
+        option("--delimiter", data.delimiter, "Table delimiter: , ; tab or blank", "D");
+    app.add_flag("--header", data.header, "The table's first line is a header")->group(group);
+    app.add_flag("--no-header", data.noHeader, "The table has no header")->group(group);
     app.add_option("--column", data.columns, "Table columns to denoise, by name or number")
         ->delimiter(',')
-        ->type_name("C");
-    app.add_option("--missing", data.missing,
-                   "error (default) or interpolate: empty cells and NaN in a table")
-        ->type_name("M");
-    data.precisionGiven =
-        app.add_option("--precision", data.precision,
-                       "Digits of the result, 1 to 17, or full (shortest exact); LF line ends")
-            ->type_name("N");
-    app.add_option("-j,--jobs", data.jobs, "Files at once with several INPUTs (default: cores)")
-        ->type_name("N");
+        ->type_name("C")
+        ->group(group);
+    option("--missing", data.missing,
+           "error (default) or interpolate: empty cells and NaN in a table", "M");
+    data.precisionGiven = option("--precision", data.precision,
+                                 "Digits of the result, 1 to 17, or full (shortest exact); LF "
+                                 "line ends",
+                                 "N");
+    option("-j,--jobs", data.jobs, "Files at once with several INPUTs (default: cores)", "N");
 }
 
 void DataOptions::convert(const DataOptions& data, CliOptions& options) {

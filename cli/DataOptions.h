@@ -14,8 +14,10 @@ struct DataOptions {
     bool header = false, noHeader = false;
     const CLI::Option *delimiterGiven = nullptr, *precisionGiven = nullptr;
 
-    // Adds the options and their part of the help to app, to be stored in data.
+    // Adds the options to app, to be stored in data.
     static void declare(CLI::App& app, DataOptions& data);
+    // The help's sections on tables, sound files and several files.
+    static const char* footer();
     // Stores them in options, whose other fields are set; throws CliError (status 2) for values
     // that make no sense, alone or with the other options.
     static void convert(const DataOptions& data, CliOptions& options);

@@ -4,19 +4,24 @@
 #include "cli/BufferedOutput.h"
 #include "cli/CellText.h"
 #include "cli/CliError.h"
-#include "cli/MemoryBudget.h"
+#include "cli/FileHead.h"
+#include "cli/InputCopy.h"
 #include "cli/OutputFile.h"
 #include "cli/SampleFileCheck.h"
 #include "cli/SignalFile.h"
 #include "cli/TableFile.h"
 #include "cli/TableLayout.h"
-#include "cli/TemporaryFile.h"
+#include "series/SampleLines.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,20 +85,24 @@ bool isRegularFile(const std::string& path) {
 FileRun::Outcome runTable(const std::string& given, const std::string& name,
                           const std::optional<std::string>& target, const CliOptions& options,
                           const ChannelOperation& operation) {
-    std::optional<TemporaryFile> copy;
+    std::optional<InputCopy> copy;
     if (!isRegularFile(given)) {
-        copy.emplace();
-        std::FILE* source = std::fopen(given.c_str(), "rb");
-        const bool copied = source && copy->fillFrom(source);
-        if (source)
-            std::fclose(source);
-        if (!copied)
-            throw CliError(CliError::inputOutput, "cannot read " + name);
+        const int fd = open(given.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            throw CliError(CliError::inputOutput,
+                           "cannot read " + name + ": " + std::strerror(errno));
+        try {
+            copy.emplace("", fd, name);
+        } catch (...) {
+            close(fd);
+            throw;
+        }
+        close(fd);
     }
     const std::string path = copy ? copy->path() : given;
-    const TableLayout layout = TableLayout::assume(TableFile::firstLines(path, name, sampleLines),
+    const TableLayout layout = TableLayout::assume(FileHead::ofFile(path).lines(sampleLines),
                                                    requestOf(options), suggestedDelimiter(given));
-    TableFile table(path, name, layout, {options.columns, options.interpolate}, MemoryBudget());
+    TableFile table(path, name, layout, {options.columns, options.interpolate});
     const Series results = applyToEach(table.takeChannels(), operation);
     const Precision precision = options.precision.value_or(Precision::shortest());
     OutputFile::save(target, [&](int fd) {
@@ -109,7 +118,7 @@ FileRun::Outcome runAudio(const std::string& path, const std::string& name,
                           const ChannelOperation& operation) {
     if (!target)
         throw CliError(CliError::usage, name + " is a sound file: its result needs -o FILE");
-    AudioFile audio(path, name, MemoryBudget());
+    AudioFile audio(path, name);
     const Series results = applyToEach(audio.takeChannels(), operation);
     long long clipped = 0;
     OutputFile::save(target, [&](int fd) {
@@ -127,10 +136,11 @@ FileRun::Outcome runAudio(const std::string& path, const std::string& name,
 FileRun::Outcome runSamples(const std::string& path, const std::string& name,
                             const std::optional<std::string>& target, const CliOptions& options,
                             const ChannelOperation& operation) {
-    const std::unique_ptr<WSeries> source = SignalFile::read(path, options.samples);
+    const std::unique_ptr<WSeries> source =
+        SignalFile::read(path, options.samples, FileRun::bytesPerSample);
     WSeries result(source->length);
     operation(*source, result);
-    FileRun::saveSamples(result, target, options.precision.value_or(Precision::saved()));
+    FileRun::saveSamples(result, target, options.precision);
     const bool guessed = options.format == CliOptions::Format::automatic && !options.samples;
     return {result.length,
             guessed ? SampleFileCheck::warningFor(path, name).value_or("") : std::string()};
@@ -138,28 +148,28 @@ FileRun::Outcome runSamples(const std::string& path, const std::string& name,
 
 } // namespace
 
-CliOptions::Format FileRun::formatOf(const std::string& path, const CliOptions& options) {
+CliOptions::Format FileRun::formatOf(const std::string& name, const FileHead* head,
+                                     const CliOptions& options) {
     using Format = CliOptions::Format;
     if (options.format != Format::automatic)
         return options.format;
     if (options.samples)
         return Format::samples;
-    if (hasTableOption(options) || suggestedDelimiter(path))
+    if (hasTableOption(options) || suggestedDelimiter(name))
         return Format::table;
-    if (hasAudioName(path))
+    if (hasAudioName(name) || (head && AudioFile::looksLikeAudio(head->bytes())))
         return Format::audio;
-    // A pipe would lose to a look what the reader needs.
+    if (head && TableLayout::detect(head->lines(sampleLines), requestOf(options)))
+        return Format::table;
+    return Format::samples;
+}
+
+CliOptions::Format FileRun::formatOf(const std::string& path, const CliOptions& options) {
+    // A pipe would lose to a look what its reader needs.
     if (!isRegularFile(path))
-        return Format::samples;
-    if (AudioFile::looksLikeAudio(path))
-        return Format::audio;
-    try {
-        const std::vector<std::string> lines = TableFile::firstLines(path, path, sampleLines);
-        return TableLayout::detect(lines, requestOf(options)) ? Format::table : Format::samples;
-    } catch (const CliError&) {
-        // Unreadable, or lines no table has: the sample reader says what is wrong.
-        return Format::samples;
-    }
+        return formatOf(path, nullptr, options);
+    const FileHead head = FileHead::ofFile(path);
+    return formatOf(path, &head, options);
 }
 
 FileRun::Outcome FileRun::run(const std::string& path, const std::string& name,
@@ -176,12 +186,17 @@ FileRun::Outcome FileRun::run(const std::string& path, const std::string& name,
 }
 
 void FileRun::saveSamples(const WSeries& series, const std::optional<std::string>& target,
-                          const Precision& precision) {
+                          const std::optional<Precision>& precision) {
     OutputFile::save(target, [&](int fd) {
         BufferedOutput out(fd);
         for (int i = 0; i < series.length; ++i) {
-            out.commit(precision.format(series.data[i], out.room(Precision::longest)));
-            out.write(precision.lineEnd());
+            const double x = series.data[i];
+            if (!precision) {
+                out.commit(SampleLines::format(x, out.room(SampleLines::longest)));
+                continue;
+            }
+            out.commit(precision->format(x, out.room(Precision::longest)));
+            out.write("\n");
         }
         return out.finish();
     });

@@ -3,6 +3,7 @@
 #include "cli/CellText.h"
 #include "cli/CliError.h"
 #include "cli/LineReader.h"
+#include "cli/MemoryBudget.h"
 
 #include <algorithm>
 #include <climits>
@@ -52,21 +53,11 @@ bool interpolate(WSeries& series) {
 
 } // namespace
 
-std::vector<std::string> TableFile::firstLines(const std::string& path, const std::string& name,
-                                               std::size_t count) {
-    TableLines lines(path, name);
-    std::vector<std::string> first;
-    std::string_view line;
-    while (first.size() < count && lines.next(line))
-        first.emplace_back(line);
-    return first;
-}
-
 TableFile::TableFile(const std::string& path, std::string name, TableLayout layout,
-                     const Choice& choice, const MemoryBudget& budget)
+                     const Choice& choice)
     : path(path), name(std::move(name)), layout(std::move(layout)) {
     chooseColumns(choice);
-    read(choice, budget);
+    read(choice);
 }
 
 std::string TableFile::where(long long line, std::size_t column) const {
@@ -108,7 +99,7 @@ long long TableFile::countRows() const {
     return layout.header && rows > 0 ? rows - 1 : rows;
 }
 
-void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
+void TableFile::read(const Choice& choice) {
     const long long rows = countRows();
     if (rows == 0)
         throw CliError(CliError::inputOutput, name + " holds no row of numbers");
@@ -122,17 +113,16 @@ void TableFile::read(const Choice& choice, const MemoryBudget& budget) {
         choice.columns.empty() && processed.size() > 1 && processed[0] == 0 && rows > 1;
     if (mayBeTime) {
         processed.erase(processed.begin());
-        if (readRows(rows, choice.interpolate, budget, true))
+        if (readRows(rows, choice.interpolate, true))
             return;
         processed.insert(processed.begin(), 0);
     }
-    readRows(rows, choice.interpolate, budget, false);
+    readRows(rows, choice.interpolate, false);
 }
 
-bool TableFile::readRows(long long rows, bool interpolating, const MemoryBudget& budget,
-                         bool timeFirst) {
+bool TableFile::readRows(long long rows, bool interpolating, bool timeFirst) {
     channels.clear();
-    budget.require(rows * static_cast<long long>(processed.size()), rows, name);
+    MemoryBudget::require(rows, static_cast<long long>(processed.size()), name);
     for (std::size_t k = 0; k < processed.size(); ++k)
         channels.push_back(std::make_unique<WSeries>(static_cast<int>(rows)));
 

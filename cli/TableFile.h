@@ -2,7 +2,6 @@
 
 #include "cli/BufferedOutput.h"
 #include "cli/CliError.h"
-#include "cli/MemoryBudget.h"
 #include "cli/Precision.h"
 #include "cli/TableLayout.h"
 #include "series/WSeries.h"
@@ -21,16 +20,11 @@ public:
         bool interpolate = false;         // fill missing values instead of refusing them
     };
 
-    // The first non-blank lines, at most `count` of them, to find the layout in.
-    static std::vector<std::string> firstLines(const std::string& path, const std::string& name,
-                                               std::size_t count);
-
     // Reads the table at path (name is how messages give it). Processed are the chosen columns, or
     // every numeric column but a time or index column 0 (named so, or strictly increasing).
     // Throws CliError (status 1), naming line and column, for a cell that is no number, a missing
     // value (unless interpolated), a row of another width, an unknown column, or too little memory.
-    TableFile(const std::string& path, std::string name, TableLayout layout, const Choice& choice,
-              const MemoryBudget& budget);
+    TableFile(const std::string& path, std::string name, TableLayout layout, const Choice& choice);
 
     // The samples of the processed columns, in column order; callable once.
     std::vector<std::unique_ptr<WSeries>> takeChannels();
@@ -42,9 +36,9 @@ public:
 
 private:
     long long countRows() const;
-    void read(const Choice& choice, const MemoryBudget& budget);
+    void read(const Choice& choice);
     // Reads the processed columns; with timeFirst, false as soon as column 0 stops growing.
-    bool readRows(long long rows, bool interpolating, const MemoryBudget& budget, bool timeFirst);
+    bool readRows(long long rows, bool interpolating, bool timeFirst);
     CliError changed() const;
     void chooseColumns(const Choice& choice);
     std::string where(long long line, std::size_t column) const;

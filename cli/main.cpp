@@ -4,30 +4,43 @@
 #include "cli/ChannelOperation.h"
 #include "cli/CliError.h"
 #include "cli/CommandLine.h"
+#include "cli/CondensedDiagnostics.h"
+#include "cli/FileHead.h"
 #include "cli/FileRun.h"
+#include "cli/InputCopy.h"
+#include "cli/PlotFile.h"
 #include "cli/ResultFile.h"
 #include "cli/SampleFileCheck.h"
 #include "cli/SignalFile.h"
 #include "cli/SignalMetrics.h"
-#include "cli/TemporaryFile.h"
+#include "cli/StandardInputReplay.h"
 #include "platform/DiagnosticStream.h"
 
-#ifdef WSHRINK_WITH_PLOT
-#include "cli/PlotFile.h"
-#endif
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
+
+// What a run holds per sample: the numbers as read, the source, the result, the transform's work
+// series and the band it copies out (half as long), and the reference as read and kept.
+constexpr double bytesPerSample = FileRun::bytesPerSample;
+constexpr double bytesPerReferenceSample = 2 * sizeof(double);
+
+double bytesPerSampleOf(const CliOptions& options) {
+    return bytesPerSample + (options.compare ? bytesPerReferenceSample : 0.0);
+}
 
 std::unique_ptr<WSeries> readReference(const CliOptions& options, const WSeries& source) {
     if (!options.compare)
         return nullptr;
-    auto reference = SignalFile::read(*options.compare, options.samples);
+    auto reference = SignalFile::read(*options.compare, options.samples, bytesPerSampleOf(options));
     if (reference->length != source.length)
         throw CliError(CliError::inputOutput,
                        SignalFile::describe(*options.compare) + " holds " +
@@ -43,36 +56,32 @@ void report(const WSeries& source, const WSeries& result, const WSeries& referen
                  SignalMetrics(result, reference).text().c_str());
 }
 
-#ifdef WSHRINK_WITH_PLOT
 std::unique_ptr<PlotFile> drawPlot(const CliOptions& options, const WSeries& source,
                                    const WSeries& result, const WSeries* reference) {
     if (!options.plot)
         return nullptr;
-    return std::make_unique<PlotFile>(*options.plot, source, result, reference);
+    return std::make_unique<PlotFile>(options, source, result, reference);
 }
-#else
-// Without the chart the command line refuses --plot, so there is never a plot to draw.
-struct PlotFile {
-    void commit() {}
-};
-std::unique_ptr<PlotFile> drawPlot(const CliOptions&, const WSeries&, const WSeries&,
-                                   const WSeries*) {
-    return nullptr;
-}
-#endif
 
-// Everything is read, computed and checked before the result is written; the plot, drawn
-// beforehand, takes its name only after the result was written.
+// Everything is read, computed and checked, and the result and the plot are written out in full,
+// before either takes its place: the two appear both or neither.
 void runSampleFile(const CliOptions& options, const ChannelOperation& operation) {
-    const std::unique_ptr<WSeries> source = SignalFile::read(options.input, options.samples);
+    const std::unique_ptr<WSeries> source =
+        SignalFile::read(options.input, options.samples, bytesPerSampleOf(options));
     const std::unique_ptr<WSeries> reference = readReference(options, *source);
     WSeries result(source->length);
-    operation(*source, result);
+    {
+        const CondensedDiagnostics diagnostics(stderr);
+        operation(*source, result);
+    }
     const std::unique_ptr<PlotFile> plot = drawPlot(options, *source, result, reference.get());
-    if (options.precision)
-        FileRun::saveSamples(result, options.output, *options.precision);
-    else
-        ResultFile::write(result, options.output);
+    if (options.precision) {
+        FileRun::saveSamples(result, options.output, options.precision);
+    } else {
+        ResultFile resultFile(options.output);
+        resultFile.write(result);
+        resultFile.commit();
+    }
     if (plot)
         plot->commit();
     if (reference)
@@ -86,55 +95,98 @@ bool mayBeData(const CliOptions& options) {
            !(options.format == Format::automatic && options.samples);
 }
 
-// Standard input is looked at through a copy, which becomes standard input again should it hold a
-// sample file.
-void runOne(const CliOptions& options, const ChannelOperation& operation) {
-    if (!mayBeData(options))
-        return runSampleFile(options, operation);
-    std::optional<TemporaryFile> copy;
-    if (options.input == "-") {
-        copy.emplace();
-        if (!copy->fillFrom(stdin) || !std::freopen(copy->path(), "rb", stdin))
-            throw CliError(CliError::inputOutput, "cannot read standard input");
-    }
-    const std::string path = copy ? copy->path() : options.input;
-    const std::string name = SignalFile::describe(options.input);
-    if (FileRun::formatOf(path, options) == CliOptions::Format::samples) {
-        const std::optional<std::string> warning = SampleFileCheck::warningFor(path, name);
-        runSampleFile(options, operation);
-        if (warning)
-            std::fprintf(stderr, "wshrink-cli: %s\n", warning->c_str());
-        return;
-    }
+void runSampleFileWithWarning(const CliOptions& options, const ChannelOperation& operation,
+                              const std::optional<std::string>& warning) {
+    runSampleFile(options, operation);
+    if (warning)
+        std::fprintf(stderr, "wshrink-cli: %s\n", warning->c_str());
+}
+
+void runData(const std::string& path, const std::string& name, const CliOptions& options,
+             const ChannelOperation& operation) {
     if (options.samples || options.compare || options.plot)
         throw CliError(CliError::usage, "--samples, --compare and --plot take a sample file, and " +
                                             name + " is a table or sound file");
-    const FileRun::Outcome outcome = FileRun::run(path, name, options.output, options, operation);
+    FileRun::Outcome outcome;
+    {
+        const CondensedDiagnostics diagnostics(stderr);
+        outcome = FileRun::run(path, name, options.output, options, operation);
+    }
     if (!outcome.warning.empty())
         std::fprintf(stderr, "wshrink-cli: %s\n", outcome.warning.c_str());
 }
 
+// Standard input is looked at by its first bytes, then given back whole: as a stream to the
+// sample reader, or as a copy to the table and sound readers, which read by name.
+void runStandardInput(const CliOptions& options, const ChannelOperation& operation) {
+    FileHead head = FileHead::ofStream(STDIN_FILENO, "standard input");
+    if (FileRun::formatOf("-", &head, options) == CliOptions::Format::samples) {
+        StandardInputReplay::start(head.bytes());
+        return runSampleFile(options, operation);
+    }
+    const InputCopy copy(head.bytes(), STDIN_FILENO, "standard input");
+    runData(copy.path(), "standard input", options, operation);
+}
+
+void runOne(const CliOptions& options, const ChannelOperation& operation) {
+    if (!mayBeData(options))
+        return runSampleFile(options, operation);
+    if (options.input == "-")
+        return runStandardInput(options, operation);
+    if (FileRun::formatOf(options.input, options) != CliOptions::Format::samples)
+        return runData(options.input, SignalFile::describe(options.input), options, operation);
+    runSampleFileWithWarning(
+        options, operation,
+        SampleFileCheck::warningFor(options.input, SignalFile::describe(options.input)));
+}
+
 int run(const CliOptions& options) {
-    const ChannelOperation operation = channelOperationFor(options);
     if (options.inputs.size() > 1)
-        return BatchRun::run(options, operation);
-    runOne(options, operation);
+        return BatchRun::run(options);
+    runOne(options, channelOperationFor(options));
     return 0;
+}
+
+// A standard descriptor the program was started without is taken by a stand-in that fails every
+// transfer, so that no file opened later takes its number and a closed standard output is an
+// error, not data written into some other file.
+void standInForClosedDescriptors() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+            open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+}
+
+void checkStandardOutput() {
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw CliError(CliError::inputOutput, std::string("cannot write to standard output: ") +
+                                                  std::strerror(errno ? errno : EIO));
+}
+
+int failure(int status, const char* message) {
+    std::fprintf(stderr, "wshrink-cli: %s\n", message);
+    return status;
 }
 
 } // namespace
 
+// Every failure ends here as one line and status 1 or 2; nothing leaves main as an abort.
 int main(int argc, char** argv) {
+    standInForClosedDescriptors();
     // Standard output carries only data.
     DiagnosticStream::setTarget(stderr);
     try {
         const std::optional<CliOptions> options = CommandLine::parse(argc, argv, stdout);
-        return options ? run(*options) : 0;
+        const int status = options ? run(*options) : 0;
+        checkStandardOutput();
+        return status;
     } catch (const CliError& error) {
-        std::fprintf(stderr, "wshrink-cli: %s\n", error.what());
-        return error.status();
+        return failure(error.status(), error.what());
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "wshrink-cli: not enough memory\n");
-        return CliError::inputOutput;
+        return failure(CliError::inputOutput, "not enough memory");
+    } catch (const std::exception& error) {
+        return failure(CliError::inputOutput, error.what());
+    } catch (...) {
+        return failure(CliError::inputOutput, "unexpected failure");
     }
 }

@@ -1,21 +1,21 @@
 #include "platform/DiagnosticStream.h"
 
+#include "platform/CrLf.h"
+
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
 std::FILE* currentTarget = nullptr;
+DiagnosticStream::Callback processCallback;
+thread_local DiagnosticStream::Callback threadCallback;
 
-std::string withCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\n')
-            out.push_back('\r');
-        out.push_back(c);
-    }
-    return out;
+const DiagnosticStream::Callback* activeCallback() {
+    if (threadCallback)
+        return &threadCallback;
+    return processCallback ? &processCallback : nullptr;
 }
 
 } // namespace
@@ -28,7 +28,19 @@ std::FILE* DiagnosticStream::target() {
     return currentTarget ? currentTarget : stdout;
 }
 
+void DiagnosticStream::setCallback(Callback callback) {
+    processCallback = std::move(callback);
+}
+
+void DiagnosticStream::setThreadCallback(Callback callback) {
+    threadCallback = std::move(callback);
+}
+
 void DiagnosticStream::write(std::string_view text) {
+    if (const Callback* callback = activeCallback()) {
+        (*callback)(text, 1);
+        return;
+    }
     const std::string out = withCrLf(text);
     std::fwrite(out.data(), 1, out.size(), target());
 }
@@ -36,6 +48,10 @@ void DiagnosticStream::write(std::string_view text) {
 void DiagnosticStream::writeRepeated(std::string_view text, long long count) {
     if (count <= 0 || text.empty())
         return;
+    if (const Callback* callback = activeCallback()) {
+        (*callback)(text, count);
+        return;
+    }
     const std::string line = withCrLf(text);
     // Batch the copies into blocks of about 1 MiB so that a huge count costs few writes.
     const long long perBlock =

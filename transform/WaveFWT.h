@@ -19,12 +19,16 @@
 // them, and the few coefficients at the node's start that the wrap-around reads last are saved
 // first. So a step needs a few kilobytes, not a node's worth, and reads and writes the work series
 // once. In the buffer each vector lane takes an equal run of a block's outputs (lane k the k-th
-// quarter with AVX2), so that every term of a whole vector of outputs is one aligned load.
+// quarter with four lanes), so that every term of a whole vector of outputs is one aligned load.
+// InstructionSet chooses the lanes and the compiled instance that runs the blocks.
 class WaveFWT : public WaveDWT {
 public:
     explicit WaveFWT(int packet);
     void forwardStep(int level, int node) override;
     void inverseStep(int level, int node) override;
+    // The driver's levels; in plain mode their steps run on compact copies of the nodes.
+    void forwardLevels(int count) override;
+    void inverseLevels(int count) override;
     ~WaveFWT() override;
 
     // Must set coefficients and filterLength.
@@ -33,7 +37,7 @@ public:
     const double* coefficients;
 
 private:
-    // Output channel c, term t: coefficient coef[c][t * FilterKernels::coefficientCopies] (and
+    // Output channel c, term t: coefficient coef[c][t * InstructionSet::coefficientCopies] (and
     // its copies) times entry u + offset[c][t] of stream stream[c][t].
     struct StepPlan {
         const double* table = nullptr;
@@ -48,11 +52,25 @@ private:
     void planForward();
     void planInverse();
     void finishPlan(StepPlan& p) const;
-    void runStep(int level, int node, const StepPlan& plan);
+    const StepPlan& currentForwardPlan();
+    const StepPlan& currentInversePlan();
+    // One step of the node of `2 half` coefficients (stride `step`) at node.
+    void runStep(double* node, long long step, long long half, const StepPlan& plan);
+    void deferSteps();
+    void runDeferred(bool forward);
+    void runCompact(int first, int levels, bool forward);
 
     StepPlan forwardPlan;
     StepPlan inversePlan;
     // Reused from step to step: a block's buffers, independent of the node's size.
     std::vector<double> scratch;
     std::vector<const double*> sources;
+    // The copies of the nodes of runCompact(), fewer coefficients than the series.
+    std::vector<double> compact;
+    // Levels whose steps the driver asked for while they were deferred.
+    struct DeferredLevels {
+        int levels[32];
+        int count = 0;
+    } deferred;
+    bool deferring = false;
 };

@@ -103,8 +103,9 @@ TEST_F(AudioTest, TooManySamplesAreAClearError) {
         std::uint64_t frames;
         const char* message;
     };
-    for (const Promise& p : {Promise{(1ull << 31) - 2, " MiB of memory for its samples and "},
-                             Promise{1ull << 35, " holds more samples per channel than"}}) {
+    for (const Promise& p :
+         {Promise{(1ull << 31) - 2, "': not enough memory for 17179869168 samples"},
+          Promise{1ull << 35, " holds more samples per channel than"}}) {
         SCOPED_TRACE(p.frames);
         writeSound(dir.file("big.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8,
                    std::vector<double>(8 * 4096));
@@ -119,7 +120,7 @@ TEST_F(AudioTest, TooManySamplesAreAClearError) {
         write("big.flac", bytes);
         const CliProcess::Outcome outcome = cli({"big.flac", "-o", "out.flac"});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err.rfind("wshrink-cli: 'big.flac' ", 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err.rfind("wshrink-cli: 'big.flac'", 0), 0u) << outcome.err;
         EXPECT_NE(outcome.err.find(p.message), std::string::npos) << outcome.err;
         EXPECT_FALSE(exists("out.flac"));
     }

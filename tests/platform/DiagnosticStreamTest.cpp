@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 TEST(DiagnosticStream, WritesEachLineEndAsCrLf) {
     CapturedDiagnostics out;
     DiagnosticStream::write("a\nb\n\n");
@@ -20,4 +23,28 @@ TEST(DiagnosticStream, RepeatsTextExactlyCountTimes) {
             EXPECT_EQ(text.substr(text.size() - 7), "warn.\r\n");
         }
     }
+}
+
+TEST(DiagnosticStream, CallbacksTakeTheLinesAsWrittenThreadFirst) {
+    CapturedDiagnostics stream;
+    std::string process;
+    std::string thread;
+    DiagnosticStream::setCallback([&](std::string_view text, long long count) {
+        process += std::string(text) + "x" + std::to_string(count) + ";";
+    });
+    DiagnosticStream::write("a\n");
+    DiagnosticStream::setThreadCallback([&](std::string_view text, long long count) {
+        thread += std::string(text) + "x" + std::to_string(count) + ";";
+    });
+    DiagnosticStream::writeRepeated("b\n", 1000000000000LL);
+    std::thread([&] {
+        // Another thread sees the process callback, not this thread's.
+        DiagnosticStream::write("c\n");
+    }).join();
+    DiagnosticStream::setThreadCallback(nullptr);
+    DiagnosticStream::setCallback(nullptr);
+    DiagnosticStream::write("d\n");
+    EXPECT_EQ(process, "a\nx1;c\nx1;");
+    EXPECT_EQ(thread, "b\nx1000000000000;");
+    EXPECT_EQ(stream.text(), "d\r\n");
 }

@@ -1,4 +1,4 @@
-#include "ui/CurveChart.h"
+#include "chart/CurveChart.h"
 
 #include <QBrush>
 #include <QLegend>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Curve.h"
+#include "chart/Curve.h"
 
 #include <QChart>
 #include <QValueAxis>

@@ -1,4 +1,4 @@
-#include "ui/renderPlot.h"
+#include "chart/renderPlot.h"
 #include "support/PixelCount.h"
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "ui/Curve.h"
+#include "chart/Curve.h"
 
 #include <QPen>
 
