@@ -103,7 +103,8 @@ TEST_F(TableTest, StandardInputCanBeATable) {
     EXPECT_EQ(outcome.out, "0.0,1.5\n0.1,2.5\n");
 }
 
-// Each processed column is the result of the same run on that column alone.
+// Each processed column is the result of the same run on that column alone, for the shrinkage
+// and for the blind denoiser.
 TEST_F(TableTest, EachColumnIsDenoisedOnItsOwn) {
     std::string table = "t,a,b\n", a, b;
     for (int i = 0; i < 64; ++i) {
@@ -115,19 +116,28 @@ TEST_F(TableTest, EachColumnIsDenoisedOnItsOwn) {
     write("t.csv", table);
     write("a.txt", a);
     write("b.txt", b);
-    ASSERT_EQ(cli({"t.csv", "-k", "4", "-l", "2", "-o", "out.csv"}).status, 0);
-    const std::string full = "--precision=full";
-    const std::string aOut = cli({"a.txt", "-k", "4", "-l", "2", full}).out;
-    const std::string bOut = cli({"b.txt", "-k", "4", "-l", "2", full}).out;
-    std::string expected = "t,a,b\n";
-    for (std::size_t i = 0, pa = 0, pb = 0; i < 64; ++i) {
-        const std::size_t ea = aOut.find('\n', pa), eb = bOut.find('\n', pb);
-        expected += std::to_string(i) + "," + aOut.substr(pa, ea - pa) + "," +
-                    bOut.substr(pb, eb - pb) + "\n";
-        pa = ea + 1;
-        pb = eb + 1;
+    for (const std::vector<std::string>& operation :
+         {std::vector<std::string>{"-k", "4", "-l", "2"}, {"--denoise"}}) {
+        SCOPED_TRACE(operation[0]);
+        const auto run = [&](std::vector<std::string> args) {
+            args.insert(args.end(), operation.begin(), operation.end());
+            const CliProcess::Outcome outcome = cli(args);
+            EXPECT_EQ(outcome.status, 0) << outcome.err;
+            return outcome.out;
+        };
+        const std::string whole = run({"t.csv"});
+        const std::string aOut = run({"a.txt", "--precision=full"});
+        const std::string bOut = run({"b.txt", "--precision=full"});
+        std::string expected = "t,a,b\n";
+        for (std::size_t i = 0, pa = 0, pb = 0; i < 64; ++i) {
+            const std::size_t ea = aOut.find('\n', pa), eb = bOut.find('\n', pb);
+            expected += std::to_string(i) + "," + aOut.substr(pa, ea - pa) + "," +
+                        bOut.substr(pb, eb - pb) + "\n";
+            pa = ea + 1;
+            pb = eb + 1;
+        }
+        EXPECT_EQ(whole, expected);
     }
-    EXPECT_EQ(read("out.csv"), expected);
 }
 
 struct TableError {
