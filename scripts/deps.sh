@@ -12,8 +12,8 @@ packages_for() {
         test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
-        # help2man writes the manual page from --help.
-        cli) echo libcli11-dev help2man ;;
+        # help2man writes the manual page from --help; libsndfile reads and writes sound files.
+        cli) echo libcli11-dev help2man libsndfile1-dev pkgconf ;;
         # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
         # desktop entry, run lintian and build a consumer through pkg-config.
         package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
