@@ -30,7 +30,8 @@ void WaveFWT::forwardStep(int l, int a) {
         deferred.levels[deferred.count++] = l;
         return;
     }
-    runStep(work->data + nodeOffset(l, a), 1LL << l, work->length >> (l + 1), currentForwardPlan());
+    double* node = work->data + nodeOffset(l, a);
+    runStep(node, node, 1LL << l, work->length >> (l + 1), currentForwardPlan());
 }
 
 // Precondition (from the driver): the node holds at least filterLength coefficients, so half >= hl.
@@ -39,7 +40,34 @@ void WaveFWT::inverseStep(int l, int a) {
         deferred.levels[deferred.count++] = l;
         return;
     }
-    runStep(work->data + nodeOffset(l, a), 1LL << l, work->length >> (l + 1), currentInversePlan());
+    double* node = work->data + nodeOffset(l, a);
+    runStep(node, node, 1LL << l, work->length >> (l + 1), currentInversePlan());
+}
+
+// As WaveDWT::forward, but in plain mode level 0's step reads the input itself, in place of a
+// copy of it in the work series; only a last coefficient that it leaves alone is copied, or the
+// whole input where no level runs.
+void WaveFWT::forward(const WSeries& input, int count) {
+    if (packet) {
+        WaveDWT::forward(input, count);
+        return;
+    }
+    level = 0;
+    if (work->length != input.length)
+        work->resize(input.length);
+    {
+        struct Reset {
+            const WSeries*& source;
+            ~Reset() { source = nullptr; }
+        } reset{levelZeroSource};
+        levelZeroSource = &input;
+        forwardLevels(count);
+    }
+    const long long n = input.length;
+    if (level == 0 && n > 0)
+        std::memcpy(work->data, input.data, sizeof(double) * static_cast<std::size_t>(n));
+    else if (n % 2)
+        work->data[n - 1] = input.data[n - 1];
 }
 
 // The driver decides which levels run (plain mode: node 0 of each, in order); they run after it.
@@ -118,10 +146,12 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         for (long long i = 0; i < copy[c + 1].length; ++i)
             copy[c].at[(i << G) * copy[c].stride] = copy[c + 1].at[i];
     };
+    // Level 0 of a forward() reads the input in place of the work series' copy of it.
     const auto step = [&](int j, const StepPlan& plan) {
         const Copy& on = copy[j / G];
         const int r = j % G;
-        runStep(on.at, on.stride << r, on.length >> (r + 1), plan);
+        const double* from = first + j == 0 && levelZeroSource ? levelZeroSource->data : on.at;
+        runStep(from, on.at, on.stride << r, on.length >> (r + 1), plan);
     };
     if (forward) {
         const StepPlan& plan = currentForwardPlan();
@@ -218,7 +248,8 @@ void WaveFWT::finishPlan(StepPlan& p) const {
         p.keep = std::max(p.keep, *std::max_element(p.offset[c].begin(), p.offset[c].end()));
 }
 
-void WaveFWT::runStep(double* node, long long step, long long half, const StepPlan& p) {
+void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
+                      const StepPlan& p) {
     const int taps = filterLength;
     const long long period = 2 * half;
     const InstructionSet::Kernels& kernels = InstructionSet::active();
@@ -239,7 +270,7 @@ void WaveFWT::runStep(double* node, long long step, long long half, const StepPl
     double* outputs[2] = {streams[1] + streamSize, streams[1] + streamSize + outputSize};
     double* head = outputs[1] + outputSize;
     for (long long k = 0; k < headCount; ++k)
-        head[k] = node[k * step];
+        head[k] = from[k * step];
 
     sources.resize(static_cast<std::size_t>(2 * taps));
     for (int c = 0; c < 2; ++c)
@@ -249,7 +280,7 @@ void WaveFWT::runStep(double* node, long long step, long long half, const StepPl
     const StepBlocks blocks{node,
                             step,
                             half,
-                            NodeReader{node, step, period, head},
+                            NodeReader{from, step, period, head},
                             p.base,
                             p.keep,
                             {p.coef[0].data(), p.coef[1].data()},

@@ -28,6 +28,7 @@ public:
     void inverseStep(int level, int node) override;
     // The driver's levels; in plain mode their steps run on compact copies of the nodes.
     void forwardLevels(int count) override;
+    void forward(const WSeries& input, int count) override;
     void inverseLevels(int count) override;
     ~WaveFWT() override;
 
@@ -55,7 +56,8 @@ private:
     const StepPlan& currentForwardPlan();
     const StepPlan& currentInversePlan();
     // One step of the node of `2 half` coefficients (stride `step`) at node.
-    void runStep(double* node, long long step, long long half, const StepPlan& plan);
+    void runStep(const double* from, double* node, long long step, long long half,
+                 const StepPlan& plan);
     void deferSteps();
     void runDeferred(bool forward);
     void runCompact(int first, int levels, bool forward);
@@ -73,4 +75,6 @@ private:
         int count = 0;
     } deferred;
     bool deferring = false;
+    // The input of a forward() whose level 0 reads it in place of the work series.
+    const WSeries* levelZeroSource = nullptr;
 };
