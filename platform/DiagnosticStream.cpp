@@ -6,6 +6,8 @@
 namespace {
 
 std::FILE* currentTarget = nullptr;
+thread_local DiagnosticStream::Sink threadSink = nullptr;
+thread_local void* threadSinkContext = nullptr;
 
 std::string withCrLf(std::string_view text) {
     std::string out;
@@ -28,7 +30,16 @@ std::FILE* DiagnosticStream::target() {
     return currentTarget ? currentTarget : stdout;
 }
 
+void DiagnosticStream::setThreadSink(Sink sink, void* context) {
+    threadSink = sink;
+    threadSinkContext = context;
+}
+
 void DiagnosticStream::write(std::string_view text) {
+    if (threadSink) {
+        threadSink(threadSinkContext, text, 1);
+        return;
+    }
     const std::string out = withCrLf(text);
     std::fwrite(out.data(), 1, out.size(), target());
 }
@@ -36,6 +47,10 @@ void DiagnosticStream::write(std::string_view text) {
 void DiagnosticStream::writeRepeated(std::string_view text, long long count) {
     if (count <= 0 || text.empty())
         return;
+    if (threadSink) {
+        threadSink(threadSinkContext, text, count);
+        return;
+    }
     const std::string line = withCrLf(text);
     // Batch the copies into blocks of about 1 MiB so that a huge count costs few writes.
     const long long perBlock =

@@ -11,6 +11,12 @@ public:
     static void setTarget(std::FILE* target);
     static std::FILE* target();
 
+    // A receiver of the calling thread's lines in place of the stream: the text as given ('\n'
+    // line ends) and how many times it was written. For a caller that reports them its own way;
+    // nullptr goes back to the stream. Other threads are not affected.
+    using Sink = void (*)(void* context, std::string_view text, long long count);
+    static void setThreadSink(Sink sink, void* context);
+
     // Writes text, turning each '\n' into CR LF.
     static void write(std::string_view text);
     // Writes the same text count times; cheap for large counts.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 TEST(DiagnosticStream, WritesEachLineEndAsCrLf) {
     CapturedDiagnostics out;
     DiagnosticStream::write("a\nb\n\n");
@@ -20,4 +24,38 @@ TEST(DiagnosticStream, RepeatsTextExactlyCountTimes) {
             EXPECT_EQ(text.substr(text.size() - 7), "warn.\r\n");
         }
     }
+}
+
+namespace {
+
+struct Received {
+    std::string text;
+    long long count;
+};
+
+void receive(void* context, std::string_view text, long long count) {
+    static_cast<std::vector<Received>*>(context)->push_back({std::string(text), count});
+}
+
+} // namespace
+
+// A thread's sink takes its lines as written, counts included; other threads still write to the
+// stream.
+TEST(DiagnosticStream, ThreadSinkTakesTheLinesOfItsThreadOnly) {
+    CapturedDiagnostics out;
+    std::vector<Received> received;
+    DiagnosticStream::setThreadSink(receive, &received);
+    DiagnosticStream::write("a\n");
+    DiagnosticStream::writeRepeated("b\nc\n", 1000000000000LL);
+    DiagnosticStream::writeRepeated("never\n", 0);
+    std::thread([] { DiagnosticStream::write("other\n"); }).join();
+    DiagnosticStream::setThreadSink(nullptr, nullptr);
+    DiagnosticStream::write("after\n");
+
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].text, "a\n");
+    EXPECT_EQ(received[0].count, 1);
+    EXPECT_EQ(received[1].text, "b\nc\n");
+    EXPECT_EQ(received[1].count, 1000000000000LL);
+    EXPECT_EQ(out.text(), "other\r\nafter\r\n");
 }
