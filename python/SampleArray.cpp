@@ -1,14 +1,38 @@
 #include "python/SampleArray.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace SampleArray {
 
 namespace {
 
-py::module_ numpy() {
-    return py::module_::import("numpy");
+// Imported once; the reference is kept for the life of the process, which spares an import per
+// call and a release after the interpreter has gone.
+py::handle numpy() {
+    static const py::handle module = py::module_::import("numpy").release();
+    return module;
+}
+
+// The index of the first NaN or infinity, or -1. The test of the exponent bits runs over blocks
+// without a branch per sample, so that it vectorises.
+py::ssize_t firstNonFinite(const double* samples, py::ssize_t count) {
+    constexpr std::uint64_t exponent = 0x7ff0000000000000u;
+    constexpr py::ssize_t block = 1024;
+    for (py::ssize_t start = 0; start < count; start += block) {
+        const py::ssize_t end = std::min(count, start + block);
+        bool any = false;
+        for (py::ssize_t i = start; i < end; ++i)
+            any |= (std::bit_cast<std::uint64_t>(samples[i]) & exponent) == exponent;
+        if (any)
+            for (py::ssize_t i = start; i < end; ++i)
+                if (!std::isfinite(samples[i]))
+                    return i;
+    }
+    return -1;
 }
 
 bool isReal(const py::dtype& type) {
@@ -37,12 +61,10 @@ py::array_t<double> real(py::handle x, const std::string& name) {
 void requireFinite(const py::array_t<double>& x, const std::string& name) {
     const double* samples = x.data();
     const py::ssize_t count = x.size();
-    py::ssize_t bad = -1;
+    py::ssize_t bad;
     {
         const py::gil_scoped_release unlocked;
-        for (py::ssize_t i = 0; i < count && bad < 0; ++i)
-            if (!std::isfinite(samples[i]))
-                bad = i;
+        bad = firstNonFinite(samples, count);
     }
     if (bad >= 0)
         throw py::value_error(name + " holds " + (std::isnan(samples[bad]) ? "NaN" : "infinity") +
@@ -72,8 +94,7 @@ int bounded(long long value, const std::string& name, long long min, long long m
 
 int threadCount(long long workers) {
     if (workers == -1) {
-        const py::module_ os = py::module_::import("os");
-        return static_cast<int>(py::len(os.attr("sched_getaffinity")(0)));
+        return static_cast<int>(py::len(py::module_::import("os").attr("sched_getaffinity")(0)));
     }
     if (workers < 1)
         throw py::value_error("workers must be a positive count of threads, or -1 for every core, "

@@ -20,6 +20,7 @@
 #include <climits>
 #include <cmath>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,6 +57,21 @@ std::vector<py::ssize_t> shapeWithLast(const py::array& x, py::ssize_t last) {
     std::vector<py::ssize_t> shape(x.shape(), x.shape() + x.ndim());
     shape.back() = last;
     return shape;
+}
+
+// The decomposition of this thread for the wavelet. It is kept from call to call, with its work
+// series of the last signal's length: a fresh one of 2^20 samples costs more in page faults than
+// its transform costs.
+PeriodicDecomposition& decompositionOf(const std::string& wavelet) {
+    const int order = symletOrderOf(wavelet);
+    thread_local std::unique_ptr<PeriodicDecomposition> kept;
+    thread_local int keptOrder = 0;
+    if (!kept || keptOrder != order) {
+        kept.reset();
+        kept = std::make_unique<PeriodicDecomposition>(order);
+        keptOrder = order;
+    }
+    return *kept;
 }
 
 py::array shrinkLayersPy(py::handle x, long long order, long long layers, double parameter,
@@ -101,7 +117,7 @@ py::array shrinkLayersPy(py::handle x, long long order, long long layers, double
 
 py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long long> levels,
                    int axis) {
-    PeriodicDecomposition decomposition(symletOrderOf(wavelet));
+    PeriodicDecomposition& decomposition = decompositionOf(wavelet);
     const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
     const int n = signalLength(in.shape(in.ndim() - 1));
     SampleArray::requireFinite(in, "x");
@@ -137,8 +153,8 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
 }
 
 py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
-    PeriodicDecomposition decomposition(symletOrderOf(wavelet));
-    if (!py::isinstance<py::sequence>(coeffs) || py::isinstance<py::str>(coeffs))
+    PeriodicDecomposition& decomposition = decompositionOf(wavelet);
+    if (!py::isinstance<py::list>(coeffs) && !py::isinstance<py::tuple>(coeffs))
         throw py::type_error("coeffs must be a list of arrays, as wavedec returns");
     const py::sequence list = py::reinterpret_borrow<py::sequence>(coeffs);
     if (list.size() == 0)
