@@ -1,6 +1,8 @@
 #include "bench/BenchSupport.h"
 #include "shrinkage/shrinkLayers.h"
-#include "transform/FilterKernels.h"
+#include "transform/InstructionSet.h"
+
+#include <string>
 
 #include <benchmark/benchmark.h>
 
@@ -8,8 +10,8 @@
 // thresholds, the full inverse. The result series has the source's length, as the window keeps it.
 namespace {
 
-void shrinkage(benchmark::State& state, FilterKernels::Isa isa) {
-    FilterKernels::select(isa);
+void shrinkage(benchmark::State& state, InstructionSet::Isa isa) {
+    InstructionSet::select(isa);
     const int n = 1 << 20;
     WSeries source(n), result(n);
     bench::fillNoisy(source, 2);
@@ -22,14 +24,12 @@ void shrinkage(benchmark::State& state, FilterKernels::Isa isa) {
 }
 
 const bool registered = [] {
-    for (FilterKernels::Isa isa : {FilterKernels::Isa::Avx2, FilterKernels::Isa::Baseline})
-        if (FilterKernels::supported(isa))
-            benchmark::RegisterBenchmark(
-                isa == FilterKernels::Isa::Avx2
-                    ? "shrinkLayers/order:8/n:1048576/layers:6/isa:avx2"
-                    : "shrinkLayers/order:8/n:1048576/layers:6/isa:baseline",
-                shrinkage, isa)
-                ->Unit(benchmark::kMillisecond);
+    for (InstructionSet::Isa isa : InstructionSet::supportedIsas())
+        benchmark::RegisterBenchmark(("shrinkLayers/order:8/n:1048576/layers:6/isa:" +
+                                      std::string(InstructionSet::name(isa)))
+                                         .c_str(),
+                                     shrinkage, isa)
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

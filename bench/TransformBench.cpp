@@ -1,5 +1,5 @@
 #include "bench/BenchSupport.h"
-#include "transform/FilterKernels.h"
+#include "transform/InstructionSet.h"
 #include "transform/WSymlet.h"
 
 #include <benchmark/benchmark.h>
@@ -8,8 +8,8 @@
 #include <string>
 
 // forward, inverse and the pair, in both modes, for each instruction set the processor runs.
-// Names: <what>/<mode>/order:<k>/n:<N>/levels:<full|1>/isa:<avx2|baseline>; ns_per_sample counts
-// every sample of the series.
+// Names: <what>/<mode>/order:<k>/n:<N>/levels:<full|1>/isa:<avx512|avx2|baseline>; ns_per_sample
+// counts every sample of the series.
 namespace {
 
 enum class Work { Forward, Inverse, ForwardInverse };
@@ -20,7 +20,7 @@ struct TransformCase {
     int order;
     int n;
     int levels;
-    FilterKernels::Isa isa;
+    InstructionSet::Isa isa;
 };
 
 void setCounters(benchmark::State& state, int n) {
@@ -30,7 +30,7 @@ void setCounters(benchmark::State& state, int n) {
 }
 
 void runTransform(benchmark::State& state, TransformCase c) {
-    FilterKernels::select(c.isa);
+    InstructionSet::select(c.isa);
     WSeries input(c.n), output(c.n);
     bench::fillNoisy(input, 1);
     WSymlet t(c.order, c.packet);
@@ -65,7 +65,7 @@ std::string nameOf(const TransformCase& c) {
     return std::string(work[static_cast<int>(c.work)]) + (c.packet ? "/packet" : "/plain") +
            "/order:" + std::to_string(c.order) + "/n:" + std::to_string(c.n) +
            "/levels:" + (c.levels < 0 ? "full" : std::to_string(c.levels)) +
-           (c.isa == FilterKernels::Isa::Avx2 ? "/isa:avx2" : "/isa:baseline");
+           "/isa:" + InstructionSet::name(c.isa);
 }
 
 void registerCase(const TransformCase& c) {
@@ -78,9 +78,7 @@ void registerCase(const TransformCase& c) {
 const bool registered = [] {
     // The odd length is odd at every level: each node keeps a last coefficient.
     const int sizes[] = {1 << 10, 1 << 14, 1 << 17, 1 << 20, 1 << 22, 1 << 24, (1 << 20) - 1};
-    for (FilterKernels::Isa isa : {FilterKernels::Isa::Avx2, FilterKernels::Isa::Baseline}) {
-        if (!FilterKernels::supported(isa))
-            continue;
+    for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
         for (Work work : {Work::ForwardInverse, Work::Forward, Work::Inverse}) {
             for (int order : {8, 2, 30})
                 for (int n : sizes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "denoise/Denoise.h"
+
 #include <optional>
 #include <string>
 
@@ -13,4 +15,11 @@ struct CliOptions {
     std::optional<std::string> output; // none: standard output
     std::optional<std::string> compare;
     std::optional<std::string> plot;
+    std::string plotTitle; // none when empty
+    struct Size {
+        int width = 1200;
+        int height = 430;
+    } plotSize;
+    std::optional<DenoiseOptions> denoise; // the blind denoiser instead of the shrinkage
+    bool verbose = false;                  // the denoiser's estimates on standard error
 };

@@ -1,42 +1,30 @@
 #include "cli/PlotFile.h"
 
-#include "cli/CliError.h"
-#include "ui/renderPlot.h"
+#include "chart/renderPlot.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "cli/CliError.h"
+#include "cli/FileName.h"
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-// Wider than the window's chart at its designed size (763 x 272), in about the same proportion.
-const QSize plotSize(1200, 430);
-
-CliError plotError(const std::string& target) {
-    return CliError(CliError::inputOutput, "cannot write the plot to '" + target + "'");
+CliError plotError(const std::string& target, int error) {
+    return CliError(CliError::inputOutput, "cannot write the plot to " + FileName::quoted(target) +
+                                               ": " + std::strerror(error));
 }
 
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The hidden name keeps the target's suffix, which chooses the picture's format.
-std::string hiddenNameBeside(const std::string& target) {
-    const std::string suffix = target.substr(target.size() - 4);
-    std::string name = directoryOf(target) + ".wshrink-plot-XXXXXX" + suffix;
-    const int fd = mkstemps(name.data(), static_cast<int>(suffix.size()));
-    if (fd < 0)
-        throw plotError(target);
-    // mkstemps makes the file private; the picture gets the permissions of any new file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    close(fd);
-    return name;
+// The SVG writer tells the format by the name's suffix, so an SVG is drawn under a hidden name
+// that keeps it; other pictures go into an unnamed file.
+ReplacingFile::Naming namingFor(const std::string& target) {
+    return QFileInfo(QString::fromStdString(target)).suffix().compare("svg", Qt::CaseInsensitive) ==
+                   0
+               ? ReplacingFile::Naming::NamedWithSuffix
+               : ReplacingFile::Naming::Unnamed;
 }
 
 std::unique_ptr<std::vector<double>> samplesOf(const WSeries* series) {
@@ -45,28 +33,50 @@ std::unique_ptr<std::vector<double>> samplesOf(const WSeries* series) {
     return std::make_unique<std::vector<double>>(series->data, series->data + series->length);
 }
 
+// The legend names a file without its folders, which would crowd the picture.
+QString nameOf(const std::string& file) {
+    if (file == "-")
+        return QStringLiteral("standard input");
+    return QFileInfo(QString::fromStdString(file)).fileName();
+}
+
+PlotLabels labelsOf(const CliOptions& options) {
+    PlotLabels labels;
+    labels.title = QString::fromStdString(options.plotTitle);
+    labels.curveNames = {
+        "source: " + nameOf(options.input),
+        "result: " + (options.output ? nameOf(*options.output) : QString("standard output")),
+        "reference: " + nameOf(options.compare.value_or(""))};
+    return labels;
+}
+
 } // namespace
 
-PlotFile::PlotFile(const std::string& name, const WSeries& source, const WSeries& result,
+bool PlotFile::available() {
+    return true;
+}
+
+PlotFile::PlotFile(const CliOptions& options, const WSeries& source, const WSeries& result,
                    const WSeries* reference)
-    : target(name), hidden(hiddenNameBeside(name)) {
+    : target(*options.plot), file(std::make_unique<ReplacingFile>(target, namingFor(target))) {
+    if (!file->isOpen())
+        throw plotError(target, file->error());
     const auto sourceSamples = samplesOf(&source);
     const auto resultSamples = samplesOf(&result);
     const auto referenceSamples = samplesOf(reference);
+    const PlotLabels labels = labelsOf(options);
+    errno = 0;
     if (!renderPlot(sourceSamples.get(), resultSamples.get(), referenceSamples.get(),
-                    QString::fromStdString(hidden), plotSize)) {
-        unlink(hidden.c_str());
-        throw plotError(target);
-    }
+                    QString::fromStdString(file->writePath()),
+                    QSize(options.plotSize.width, options.plotSize.height), &labels))
+        throw plotError(target, errno ? errno : EIO);
+    if (!file->prepare())
+        throw plotError(target, file->error());
 }
 
-PlotFile::~PlotFile() {
-    if (!hidden.empty())
-        unlink(hidden.c_str());
-}
+PlotFile::~PlotFile() = default;
 
 void PlotFile::commit() {
-    if (std::rename(hidden.c_str(), target.c_str()) != 0)
-        throw plotError(target);
-    hidden.clear();
+    if (!file->commit())
+        throw plotError(target, file->error());
 }

@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
 std::FILE* currentTarget = nullptr;
-thread_local DiagnosticStream::Sink threadSink = nullptr;
-thread_local void* threadSinkContext = nullptr;
+DiagnosticStream::Callback processCallback;
+thread_local DiagnosticStream::Callback threadCallback;
+
+const DiagnosticStream::Callback* activeCallback() {
+    if (threadCallback)
+        return &threadCallback;
+    return processCallback ? &processCallback : nullptr;
+}
 
 std::string withCrLf(std::string_view text) {
     std::string out;
@@ -30,14 +37,17 @@ std::FILE* DiagnosticStream::target() {
     return currentTarget ? currentTarget : stdout;
 }
 
-void DiagnosticStream::setThreadSink(Sink sink, void* context) {
-    threadSink = sink;
-    threadSinkContext = context;
+void DiagnosticStream::setCallback(Callback callback) {
+    processCallback = std::move(callback);
+}
+
+void DiagnosticStream::setThreadCallback(Callback callback) {
+    threadCallback = std::move(callback);
 }
 
 void DiagnosticStream::write(std::string_view text) {
-    if (threadSink) {
-        threadSink(threadSinkContext, text, 1);
+    if (const Callback* callback = activeCallback()) {
+        (*callback)(text, 1);
         return;
     }
     const std::string out = withCrLf(text);
@@ -47,8 +57,8 @@ void DiagnosticStream::write(std::string_view text) {
 void DiagnosticStream::writeRepeated(std::string_view text, long long count) {
     if (count <= 0 || text.empty())
         return;
-    if (threadSink) {
-        threadSink(threadSinkContext, text, count);
+    if (const Callback* callback = activeCallback()) {
+        (*callback)(text, count);
         return;
     }
     const std::string line = withCrLf(text);

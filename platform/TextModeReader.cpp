@@ -1,21 +1,26 @@
 #include "platform/TextModeReader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
-constexpr std::size_t chunkSize = 1 << 20;
 constexpr char endOfData = 26;
 
 } // namespace
 
-TextModeReader::TextModeReader(const char* fileName) : file(std::fopen(fileName, "rb")) {
+TextModeReader::TextModeReader(const char* fileName)
+    : file(std::fopen(fileName, "rb")), ownsFile(true), chunkSize(defaultChunkSize) {
     if (!file)
         ended = true;
 }
 
+TextModeReader::TextModeReader(std::FILE* stream, std::size_t chunkSize)
+    : file(stream), ownsFile(false), chunkSize(std::max<std::size_t>(chunkSize, 1)) {}
+
 TextModeReader::~TextModeReader() {
-    if (file)
+    if (file && ownsFile)
         std::fclose(file);
 }
 
@@ -25,6 +30,8 @@ bool TextModeReader::refill() {
             buffer.resize(chunkSize);
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
         if (got == 0) {
+            if (std::ferror(file))
+                errorNumber = errno;
             ended = true;
             break;
         }

@@ -6,11 +6,17 @@
 
 // Reads a file as text-mode bytes: every CR byte is dropped and a Ctrl-Z byte ends the data.
 // The file is read in fixed-size chunks, so only what the caller consumes is read from disk.
-// A file that cannot be opened reads as empty. CR bytes stay in the chunk and are passed over as
+// A file that cannot be opened reads as empty; a read that fails ends the data and error() keeps
+// its reason. CR bytes stay in the chunk and are passed over as
 // they are met, which spares a pass over the data.
 class TextModeReader {
 public:
+    static constexpr std::size_t defaultChunkSize = 1 << 20;
+
     explicit TextModeReader(const char* fileName);
+    // Reads an open stream (standard input, for example) from where it stands, in chunks of the
+    // given size (at least 1); the stream stays open.
+    explicit TextModeReader(std::FILE* stream, std::size_t chunkSize = defaultChunkSize);
     ~TextModeReader();
     TextModeReader(const TextModeReader&) = delete;
     TextModeReader& operator=(const TextModeReader&) = delete;
@@ -39,12 +45,18 @@ public:
 
     static constexpr char carriageReturn = 13;
 
+    // The errno value of a failed read, 0 when none failed.
+    int error() const { return errorNumber; }
+
 private:
     bool refill();
 
     std::FILE* file;
+    bool ownsFile;
+    std::size_t chunkSize;
     std::vector<char> buffer;
     char* next = nullptr;
     char* end = nullptr;
     bool ended = false;
+    int errorNumber = 0;
 };

@@ -1,10 +1,9 @@
 #include "platform/TextModeWriter.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -12,42 +11,35 @@ namespace {
 constexpr std::size_t chunkSize = 1 << 20;
 constexpr std::size_t maxPiece = 1 << 16;
 
-std::string directoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 } // namespace
 
-TextModeWriter::TextModeWriter(const char* fileName, Mode mode) : targetName(fileName) {
-    if (mode == Mode::Replace && openReplacement(fileName))
+TextModeWriter::TextModeWriter(const char* fileName, Mode mode) {
+    if (mode == Mode::Replace) {
+        replacement = std::make_unique<ReplacingFile>(fileName);
+        fd = replacement->descriptor();
+        errorNumber = replacement->error();
         return;
-    file = std::fopen(fileName, mode == Mode::Append ? "ab" : "wb");
+    }
+    fd = ::open(fileName, O_WRONLY | O_CREAT | O_APPEND | O_NOCTTY | O_CLOEXEC, 0666);
+    ownsDescriptor = true;
+    if (fd < 0)
+        errorNumber = errno;
 }
+
+TextModeWriter::TextModeWriter(int descriptor) : fd(descriptor) {}
 
 TextModeWriter::~TextModeWriter() {
-    abandon();
+    if (ownsDescriptor && fd >= 0)
+        close(fd);
 }
 
-bool TextModeWriter::openReplacement(const char* fileName) {
-    struct stat target;
-    if (lstat(fileName, &target) != 0 || !S_ISREG(target.st_mode))
-        return false;
-    std::string name = directoryOf(targetName) + ".wshrink-save-XXXXXX";
-    const int fd = mkstemp(name.data());
-    if (fd < 0)
-        return false;
-    if (fchmod(fd, target.st_mode & 07777) != 0 || !(file = fdopen(fd, "wb"))) {
-        close(fd);
-        unlink(name.c_str());
-        return false;
-    }
-    replacementName = name;
-    return true;
+void TextModeWriter::fail(int number) {
+    if (errorNumber == 0)
+        errorNumber = number;
 }
 
 void TextModeWriter::write(std::string_view text) {
-    if (!file)
+    if (fd < 0)
         return;
     // Piece by piece: a piece that ends a line is written with CR LF in place of its '\n'.
     while (!text.empty()) {
@@ -73,34 +65,51 @@ char* TextModeWriter::room(std::size_t n) {
     return buffer.data() + filled;
 }
 
+// After a failure the rest is dropped: the file is not whole anyway.
 void TextModeWriter::flushBuffer() {
-    if (filled > 0 && std::fwrite(buffer.data(), 1, filled, file) != filled)
-        failed = true;
+    for (const char* next = buffer.data(); filled > 0 && errorNumber == 0;) {
+        const ssize_t written = ::write(fd, next, filled);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            fail(written < 0 ? errno : EIO);
+            break;
+        }
+        next += written;
+        filled -= static_cast<std::size_t>(written);
+    }
     filled = 0;
 }
 
-bool TextModeWriter::finish() {
-    if (!file)
+bool TextModeWriter::writeOut() {
+    if (fd < 0) {
+        fail(EBADF);
         return false;
-    flushBuffer();
-    if (std::fclose(file) != 0)
-        failed = true;
-    file = nullptr;
-    if (!replacementName.empty()) {
-        if (!failed && std::rename(replacementName.c_str(), targetName.c_str()) != 0)
-            failed = true;
-        if (failed)
-            unlink(replacementName.c_str());
-        replacementName.clear();
     }
-    return !failed;
+    flushBuffer();
+    if (errorNumber != 0)
+        return false;
+    if (replacement) {
+        if (!replacement->prepare())
+            fail(replacement->error());
+    } else if (ownsDescriptor) {
+        if (fsync(fd) != 0 && errno != EINVAL)
+            fail(errno);
+    }
+    return errorNumber == 0;
 }
 
-void TextModeWriter::abandon() {
-    if (!file)
-        return;
-    std::fclose(file);
-    file = nullptr;
-    if (!replacementName.empty())
-        unlink(replacementName.c_str());
+bool TextModeWriter::putInPlace() {
+    if (errorNumber != 0)
+        return false;
+    if (replacement) {
+        if (!replacement->commit())
+            fail(replacement->error());
+        fd = -1;
+    } else if (ownsDescriptor) {
+        if (close(fd) != 0 && errno != EINTR)
+            fail(errno);
+        fd = -1;
+    }
+    return errorNumber == 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/TypedConversion.h"
 
-#include <charconv>
+#include "platform/WholeText.h"
+
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -22,17 +23,6 @@ std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && s.back() == ' ')
         s.remove_suffix(1);
     return s;
-}
-
-// Every character must belong to the number: from_chars alone would stop early and accept.
-template <typename T, typename... Format>
-std::optional<T> parseWhole(std::string_view digits, Format... format) {
-    T value{};
-    const char* end = digits.data() + digits.size();
-    const auto [ptr, ec] = std::from_chars(digits.data(), end, value, format...);
-    if (digits.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
 }
 
 std::optional<int> parseHexadecimal(std::string_view digits) {

@@ -4,25 +4,19 @@
 
 #include <algorithm>
 
-namespace {
-
-void receive(void* context, std::string_view text, long long count) {
-    // The engine does not expect its diagnostic stream to throw; a line that cannot be kept for
-    // want of memory is dropped.
-    try {
-        static_cast<EngineDiagnostics*>(context)->add(text, count);
-    } catch (...) {
-    }
-}
-
-} // namespace
-
 EngineDiagnostics::Capture::Capture(EngineDiagnostics& target) {
-    DiagnosticStream::setThreadSink(receive, &target);
+    DiagnosticStream::setThreadCallback([&target](std::string_view text, long long count) {
+        // The engine does not expect its diagnostic channel to throw; a line that cannot be kept
+        // for want of memory is dropped.
+        try {
+            target.add(text, count);
+        } catch (...) {
+        }
+    });
 }
 
 EngineDiagnostics::Capture::~Capture() {
-    DiagnosticStream::setThreadSink(nullptr, nullptr);
+    DiagnosticStream::setThreadCallback(nullptr);
 }
 
 void EngineDiagnostics::add(std::string_view text, long long count) {

@@ -1,26 +1,28 @@
 #include "python/PeriodicDecomposition.h"
 
+#include "python/FilterBankTransform.h"
 #include "transform/LayerSelection.h"
-#include "transform/SymletTable.h"
-#include "transform/WSymlet.h"
 
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <stdexcept>
-#include <string>
 
 namespace {
 
+LayerSelection layerOf(const WaveDWT& transform, int layer) {
+    return LayerSelection::of(transform.work->length, transform.level, transform.maxLevels,
+                              transform.packet != 0, layer);
+}
+
 void gatherLayer(const WaveDWT& transform, int layer, double* out) {
-    const LayerSelection p = LayerSelection::of(transform, layer);
+    const LayerSelection p = layerOf(transform, layer);
     const double* x = transform.work->data + p.first;
     for (int i = 0; i < p.count; ++i)
         out[i] = x[i * p.stride];
 }
 
 void scatterLayer(WaveDWT& transform, int layer, const double* in) {
-    const LayerSelection p = LayerSelection::of(transform, layer);
+    const LayerSelection p = layerOf(transform, layer);
     double* x = transform.work->data + p.first;
     for (int i = 0; i < p.count; ++i)
         x[i * p.stride] = in[i];
@@ -37,11 +39,8 @@ int evenLength(long long n) {
 
 } // namespace
 
-PeriodicDecomposition::PeriodicDecomposition(int order) {
-    if (order < symletMinOrder || order > symletMaxOrder)
-        throw std::invalid_argument("no Symlet of order " + std::to_string(order));
-    transform = std::make_unique<WSymlet>(order, 0);
-}
+PeriodicDecomposition::PeriodicDecomposition(std::string_view wavelet)
+    : transform(std::make_unique<FilterBankTransform>(wavelet)) {}
 
 PeriodicDecomposition::~PeriodicDecomposition() = default;
 
@@ -58,7 +57,9 @@ int PeriodicDecomposition::usualLevels(long long n) const {
 
 int PeriodicDecomposition::deepestLevels(long long n) const {
     int levels = 0;
-    for (long long length = n; evenLength(length) >= taps(); length = evenLength(length) / 2)
+    // A single sample padded to two would split into one again, for ever with two taps.
+    for (long long length = n; length > 1 && evenLength(length) >= taps();
+         length = evenLength(length) / 2)
         ++levels;
     return levels;
 }

@@ -2,12 +2,13 @@
 
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
-class WSymlet;
+class FilterBankTransform;
 
 // The multilevel decomposition of PyWavelets' wavedec / waverec with mode "periodization", over
-// the engine's Symlet transform.
+// the engine's periodic transform of any wavelet that WaveletFilter names.
 //
 // A level splits a signal of n samples into ceil(n / 2) approximation and as many detail
 // coefficients; an odd n is first made even by repeating its last sample. Bands are listed as
@@ -23,8 +24,8 @@ class WSymlet;
 // match PyWavelets to rounding (and to the difference of the two filter tables).
 class PeriodicDecomposition {
 public:
-    // order: 2 .. 30. Throws std::invalid_argument for another order.
-    explicit PeriodicDecomposition(int order);
+    // Throws std::invalid_argument naming the wavelet when it is unknown.
+    explicit PeriodicDecomposition(std::string_view wavelet);
     ~PeriodicDecomposition();
     PeriodicDecomposition(const PeriodicDecomposition&) = delete;
     PeriodicDecomposition& operator=(const PeriodicDecomposition&) = delete;
@@ -50,5 +51,5 @@ public:
                      double* out);
 
 private:
-    std::unique_ptr<WSymlet> transform;
+    std::unique_ptr<FilterBankTransform> transform;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -83,6 +84,19 @@ py::array withLastAxisAt(const py::array& x, int axis) {
     if (isLast(x, axis))
         return x;
     return numpy().attr("moveaxis")(x, -1, axis);
+}
+
+int signalLength(py::ssize_t n) {
+    if (n > INT_MAX)
+        throw py::value_error("a signal holds at most " + std::to_string(INT_MAX) +
+                              " samples, not " + std::to_string(n));
+    return static_cast<int>(n);
+}
+
+std::vector<py::ssize_t> shapeWithLast(const py::array& x, py::ssize_t last) {
+    std::vector<py::ssize_t> shape(x.shape(), x.shape() + x.ndim());
+    shape.back() = last;
+    return shape;
 }
 
 int bounded(long long value, const std::string& name, long long min, long long max) {

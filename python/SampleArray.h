@@ -3,6 +3,7 @@
 #include <pybind11/numpy.h>
 
 #include <string>
+#include <vector>
 
 // Arguments as numpy users pass them, checked and converted, with Python's exceptions.
 namespace SampleArray {
@@ -23,6 +24,11 @@ void requireFinite(const py::array_t<double>& x, const std::string& name);
 py::array_t<double> withAxisLast(const py::array_t<double>& x, int axis);
 // The inverse view: the last axis moved back to axis.
 py::array withLastAxisAt(const py::array& x, int axis);
+
+// The length of a signal along the last axis, as the engine counts it; ValueError above INT_MAX.
+int signalLength(py::ssize_t n);
+// x's shape with the last extent replaced.
+std::vector<py::ssize_t> shapeWithLast(const py::array& x, py::ssize_t last);
 
 // value as an int within min .. max; ValueError naming the option otherwise.
 int bounded(long long value, const std::string& name, long long min, long long max);

@@ -4,11 +4,11 @@
 
 #include "platform/TextModeReader.h"
 #include "python/BorrowedSeries.h"
+#include "python/DenoiseBinding.h"
 #include "python/EngineDiagnostics.h"
 #include "python/PeriodicDecomposition.h"
 #include "python/RowWorkers.h"
 #include "python/SampleArray.h"
-#include "python/WaveletName.h"
 #include "series/NumberScanner.h"
 #include "shrinkage/shrinkLayers.h"
 
@@ -46,30 +46,16 @@ void warnAll(const EngineDiagnostics& diagnostics) {
                              : line.text + " (written " + std::to_string(line.count) + " times)");
 }
 
-int signalLength(py::ssize_t n) {
-    if (n > INT_MAX)
-        throw py::value_error("a signal holds at most " + std::to_string(INT_MAX) +
-                              " samples, not " + std::to_string(n));
-    return static_cast<int>(n);
-}
-
-std::vector<py::ssize_t> shapeWithLast(const py::array& x, py::ssize_t last) {
-    std::vector<py::ssize_t> shape(x.shape(), x.shape() + x.ndim());
-    shape.back() = last;
-    return shape;
-}
-
 // The decomposition of this thread for the wavelet. It is kept from call to call, with its work
 // series of the last signal's length: a fresh one of 2^20 samples costs more in page faults than
 // its transform costs.
 PeriodicDecomposition& decompositionOf(const std::string& wavelet) {
-    const int order = symletOrderOf(wavelet);
     thread_local std::unique_ptr<PeriodicDecomposition> kept;
-    thread_local int keptOrder = 0;
-    if (!kept || keptOrder != order) {
+    thread_local std::string keptWavelet;
+    if (!kept || keptWavelet != wavelet) {
         kept.reset();
-        kept = std::make_unique<PeriodicDecomposition>(order);
-        keptOrder = order;
+        kept = std::make_unique<PeriodicDecomposition>(wavelet);
+        keptWavelet = wavelet;
     }
     return *kept;
 }
@@ -83,10 +69,10 @@ py::array shrinkLayersPy(py::handle x, long long order, long long layers, double
                               std::string(py::str(py::float_(parameter))));
     const int threads = SampleArray::threadCount(workers);
     const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
-    const int n = signalLength(in.shape(in.ndim() - 1));
+    const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
     const int length = samples ? SampleArray::bounded(*samples, "samples", 1, INT_MAX) : n;
     SampleArray::requireFinite(in, "x");
-    py::array_t<double> out(shapeWithLast(in, length));
+    py::array_t<double> out(SampleArray::shapeWithLast(in, length));
     const double* source = in.data();
     double* result = out.mutable_data();
     EngineDiagnostics diagnostics;
@@ -119,7 +105,7 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
                    int axis) {
     PeriodicDecomposition& decomposition = decompositionOf(wavelet);
     const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
-    const int n = signalLength(in.shape(in.ndim() - 1));
+    const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
     SampleArray::requireFinite(in, "x");
     const int usual = decomposition.usualLevels(n);
     const int deepest = decomposition.deepestLevels(n);
@@ -136,7 +122,7 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
     const std::vector<int> lengths = PeriodicDecomposition::bandLengths(n, depth);
     std::vector<py::array_t<double>> bands;
     for (int length : lengths)
-        bands.emplace_back(shapeWithLast(in, length));
+        bands.emplace_back(SampleArray::shapeWithLast(in, length));
     std::vector<double*> rowBands(bands.size());
     {
         const py::gil_scoped_release unlocked;
@@ -169,7 +155,7 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
                         bands[0].shape() + bands[0].ndim() - 1) ||
             band.ndim() != bands[0].ndim())
             throw py::value_error(name + " has another shape than coeffs[0] outside the axis");
-        lengths.push_back(signalLength(band.shape(band.ndim() - 1)));
+        lengths.push_back(SampleArray::signalLength(band.shape(band.ndim() - 1)));
         SampleArray::requireFinite(band, name);
     }
     const long long length = decomposition.rebuiltLength(lengths);
@@ -179,7 +165,7 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
             " (each approximation as long as the detail band after it or one longer, every level "
             "at least " +
             std::to_string(decomposition.taps()) + " samples)");
-    py::array_t<double> out(shapeWithLast(bands[0], length));
+    py::array_t<double> out(SampleArray::shapeWithLast(bands[0], length));
     std::vector<const double*> rowBands(bands.size());
     {
         const py::gil_scoped_release unlocked;
@@ -240,7 +226,7 @@ void dumpAsciiPy(py::handle file, py::handle x, bool append) {
     if (in.ndim() != 1)
         throw py::value_error("x must be one-dimensional, not of " + std::to_string(in.ndim()) +
                               " dimensions");
-    const int n = signalLength(in.size());
+    const int n = SampleArray::signalLength(in.size());
     EngineDiagnostics diagnostics;
     {
         const py::gil_scoped_release unlocked;
@@ -260,7 +246,8 @@ PYBIND11_MODULE(wshrink, m) {
     m.doc() = R"(Wavelet shrinkage of 1-D signals on numpy arrays.
 
 shrink_layers   layer-wise robust hard thresholding, bit for bit what wshrink-cli writes
-wavedec/waverec periodic multilevel Symlet decomposition in PyWavelets' list order
+denoise         blind denoising: noise level and thresholds from the data
+wavedec/waverec periodic multilevel decomposition in PyWavelets' list order
 read_ascii/dump_ascii   the sample text format (one "%e " number per CR LF line)
 
 Arrays of any real dtype are taken (converted to float64; a C-contiguous float64 array is used
@@ -295,12 +282,40 @@ signal allows treat the coarsest band again and issue EngineWarning lines.
 Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, or an
 option out of range (named in the message), MemoryError when memory runs out.)");
 
+    m.def("denoise", &denoiseSignals, py::arg("x"), py::arg("wavelet") = "sym8",
+          py::arg("levels") = py::none(), py::arg("boundary") = "periodic",
+          py::arg("rule") = "universal", py::arg("thresholding") = py::none(),
+          py::arg("noise") = "mad", py::arg("shifts") = "all", py::kw_only(), py::arg("axis") = -1,
+          py::arg("workers") = -1, py::arg("return_info") = false,
+          R"(Blind wavelet denoising: the noise level and the thresholds come from the data.
+
+The defaults are wshrink-cli --denoise's: sym8, the stationary periodic transform (shifts
+'all'), the noise from the median absolute deviation of the finest band, universal threshold,
+hard thresholding, the depth chosen from the length.
+
+wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5'.
+levels: detail levels J >= 1; default chosen from the length and the filter.
+boundary: 'periodic' or 'symmetric'.
+rule: 'universal', 'sure', 'bayes', 'minimax', 'block' or 'ebayes'.
+thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
+noise: 'mad', 'level-mad' (per level, for coloured noise) or the noise deviation as a number.
+shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated).
+axis: the axis along which each signal lies; every 1-D slice is denoised alone.
+workers: threads that share the signals (-1: every core). The GIL is released meanwhile.
+return_info: also return {'levels': J, 'sigma': ..., 'threshold': ...}, the noise deviation
+    and the threshold of each level (finest first), of shape x.shape without axis + (J,).
+
+Returns the float64 estimate of x's shape, or (estimate, info).
+Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, fewer
+than 2 samples, or an option the signal does not allow (named in the message).)");
+
     m.def(
         "wavedec", &wavedecPy, py::arg("x"), py::arg("wavelet"), py::arg("levels") = py::none(),
         py::kw_only(), py::arg("axis") = -1,
         R"(Multilevel periodic wavelet decomposition, as pywt.wavedec(x, wavelet, 'periodization').
 
-wavelet: 'sym2' .. 'sym30'; any other name raises ValueError.
+wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5'; any other name
+    raises ValueError.
 levels: the number of levels; default pywt.dwt_max_level(n, filter length). Levels beyond
     that warn as PyWavelets does; levels whose padded length falls below the filter length
     raise ValueError.
@@ -318,7 +333,7 @@ Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or inf
 
 coeffs: [cA_n, cD_n, ..., cD_1] as wavedec returns them; an approximation one longer than the
     detail band after it loses its last coefficient first, as in PyWavelets.
-wavelet: 'sym2' .. 'sym30'.
+wavelet: a name as for wavedec.
 
 Returns the float64 signal of 2 * len(cD_1) samples along axis (len(cA_n) for a list of one).
 Raises TypeError for a non-real dtype or a coeffs that is not a list, ValueError for empty

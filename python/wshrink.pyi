@@ -1,7 +1,7 @@
 """Wavelet shrinkage of 1-D signals on numpy arrays (type hints of the compiled module)."""
 
 import os
-from typing import Sequence, Union
+from typing import Literal, Sequence, TypedDict, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -26,6 +26,49 @@ def shrink_layers(
     workers: int = 1,
 ) -> _Float64Array:
     """Denoise signals by layer-wise hard thresholding, bit for bit as wshrink-cli does."""
+
+class DenoiseInfo(TypedDict):
+    levels: int
+    sigma: _Float64Array
+    threshold: _Float64Array
+
+_Boundary = Literal["periodic", "symmetric"]
+_Rule = Literal["universal", "sure", "bayes", "minimax", "block", "ebayes"]
+_Thresholding = Literal["hard", "soft", "garrote"]
+
+@overload
+def denoise(
+    x: _Samples,
+    wavelet: str = "sym8",
+    levels: int | None = None,
+    boundary: _Boundary = "periodic",
+    rule: _Rule = "universal",
+    thresholding: _Thresholding | None = None,
+    noise: Literal["mad", "level-mad"] | float = "mad",
+    shifts: Literal["all"] | int = "all",
+    *,
+    axis: int = -1,
+    workers: int = -1,
+    return_info: Literal[False] = False,
+) -> _Float64Array:
+    """Blind wavelet denoising of every signal along axis."""
+
+@overload
+def denoise(
+    x: _Samples,
+    wavelet: str = "sym8",
+    levels: int | None = None,
+    boundary: _Boundary = "periodic",
+    rule: _Rule = "universal",
+    thresholding: _Thresholding | None = None,
+    noise: Literal["mad", "level-mad"] | float = "mad",
+    shifts: Literal["all"] | int = "all",
+    *,
+    axis: int = -1,
+    workers: int = -1,
+    return_info: Literal[True],
+) -> tuple[_Float64Array, DenoiseInfo]:
+    """Blind wavelet denoising, with the noise deviation and threshold of each level."""
 
 def wavedec(
     x: _Samples, wavelet: str, levels: int | None = None, *, axis: int = -1

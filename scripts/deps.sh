@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli bench format screenshot
+# PART: build test ui cli package bench quality format screenshot aarch64
 set -euo pipefail
 
 packages_for() {
     case "$1" in
         build) echo cmake g++ make ;;
-        # Debian's python3 with mpmath and numpy runs the table generator's --check.
-        test) echo libgtest-dev python3 python3-mpmath python3-numpy ;;
+        # Debian's python3 with mpmath and numpy runs the table generators' --check; the wavelet
+        # table's compares its rows with PyWavelets.
+        test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
-        cli) echo libcli11-dev ;;
+        # help2man writes the manual page from --help.
+        cli) echo libcli11-dev help2man ;;
+        # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
+        # desktop entry, run lintian and build a consumer through pkg-config.
+        package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
+        # bench/quality's peers.
+        quality) echo python3-pywt python3-skimage python3-numpy r-base-core r-cran-wavethresh r-cran-waveslim ;;
         format) echo clang-format ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
+        # The cross build of scripts/test-aarch64.sh and the emulator that runs its tests.
+        aarch64) echo g++-aarch64-linux-gnu qemu-user ;;
         *) echo "deps.sh: unknown part '$1'" >&2; exit 2 ;;
     esac
 }

@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh build cli ui
 build=${WSHRINK_BUILD_DIR:-build/release}
 jobs=${WSHRINK_JOBS:-$(nproc)}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWSHRINK_BUILD_UI=ON -DWSHRINK_BUILD_CLI=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWSHRINK_BUILD_UI=ON -DWSHRINK_BUILD_CLI=ON \
+    -DWSHRINK_BUILD_PLOT=ON -DWSHRINK_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target wshrink wshrink-cli
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "The window is built as $build/ui/wshrink, but there is no display to show it on"

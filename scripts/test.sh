@@ -6,7 +6,7 @@
 # warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test cli ui
+scripts/deps.sh build test cli ui package
 # The window tests run without a display.
 export QT_QPA_PLATFORM=offscreen
 
@@ -17,7 +17,7 @@ run_suite() {
     local dir=$1
     shift
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DWSHRINK_BUILD_TESTS=ON -DWSHRINK_BUILD_UI=ON \
-        -DWSHRINK_BUILD_CLI=ON -DWSHRINK_WERROR="$werror" "$@" >/dev/null
+        -DWSHRINK_BUILD_CLI=ON -DWSHRINK_BUILD_PLOT=ON -DWSHRINK_WERROR="$werror" "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
     (cd "$dir" && ctest --output-on-failure --no-tests=error -j "$jobs")
 }
@@ -28,3 +28,7 @@ echo "== sanitized build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 run_suite build/sanitize -DWSHRINK_SANITIZE=ON
+
+# The engine's tests once more, cross-built for 64-bit ARM and run under qemu-user (about a
+# minute on 2 cores).
+scripts/test-aarch64.sh

@@ -1,5 +1,6 @@
 #include "series/NumberScanner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -32,10 +33,30 @@ int NumberScanner::skipBlanks() {
     return c;
 }
 
-int NumberScanner::takeDigits(int c, std::size_t& count) {
+int NumberScanner::takeMantissaDigits(int c, bool fraction) {
     while (isDigit(c)) {
-        token.push_back(static_cast<char>(c));
-        ++count;
+        ++mantissaDigits;
+        fractionDigits += fraction ? 1 : 0;
+        if (kept.size() < significantDigits) {
+            if (c != '0' || !kept.empty())
+                kept.push_back(static_cast<char>(c));
+        } else {
+            ++dropped;
+            sticky = sticky || c != '0';
+        }
+        source.advance();
+        c = source.peek();
+    }
+    return c;
+}
+
+// Beyond this an exponent changes nothing: every value is an infinity or zero long before.
+constexpr long long exponentCeiling = 1000000000000LL;
+
+int NumberScanner::takeExponentDigits(int c, long long& exponent, bool& any) {
+    while (isDigit(c)) {
+        any = true;
+        exponent = std::min(exponent * 10 + (c - '0'), exponentCeiling);
         source.advance();
         c = source.peek();
     }
@@ -94,37 +115,55 @@ NumberScanner::Fast NumberScanner::extractInChunk(double& value) {
 }
 
 bool NumberScanner::extractByteByByte(double& value) {
-    token.clear();
+    kept.clear();
+    sticky = false;
+    dropped = mantissaDigits = fractionDigits = 0;
+    bool negative = false;
     int c = skipBlanks();
     if (c == '+' || c == '-') {
-        if (c == '-')
-            token.push_back('-');
+        negative = c == '-';
         source.advance();
         c = skipBlanks();
     }
-    std::size_t mantissaDigits = 0;
-    c = takeDigits(c, mantissaDigits);
+    c = takeMantissaDigits(c, false);
     if (c == '.') {
-        token.push_back('.');
         source.advance();
-        c = takeDigits(source.peek(), mantissaDigits);
+        c = takeMantissaDigits(source.peek(), true);
     }
     if (mantissaDigits == 0)
         return fail();
+    long long exponent = 0;
     if (c == 'e' || c == 'E') {
-        token.push_back('e');
         source.advance();
         c = source.peek();
+        const bool negativeExponent = c == '-';
         if (c == '+' || c == '-') {
-            token.push_back(static_cast<char>(c));
             source.advance();
             c = source.peek();
         }
-        std::size_t exponentDigits = 0;
-        takeDigits(c, exponentDigits);
-        if (exponentDigits == 0)
+        bool any = false;
+        takeExponentDigits(c, exponent, any);
+        if (!any)
             return fail();
+        exponent = negativeExponent ? -exponent : exponent;
     }
+    // The value is kept * 10^scale, a sticky digit standing one place below the kept ones.
+    long long scale = exponent - fractionDigits + dropped;
+    if (sticky) {
+        kept.push_back('1');
+        --scale;
+    }
+    char exponentText[24] = {'e'};
+    const char* exponentEnd = std::to_chars(exponentText + 1, exponentText + sizeof exponentText,
+                                            std::clamp(scale, -1000000LL, 1000000LL))
+                                  .ptr;
+    token.clear();
+    if (negative)
+        token.push_back('-');
+    if (kept.empty())
+        token.push_back('0');
+    token.append(kept);
+    token.append(exponentText, static_cast<std::size_t>(exponentEnd - exponentText));
     const char* first = token.data();
     const auto [ptr, ec] = std::from_chars(first, first + token.size(), value);
     if (ec == std::errc::result_out_of_range)

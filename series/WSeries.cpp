@@ -4,9 +4,8 @@
 #include "platform/TextModeReader.h"
 #include "platform/TextModeWriter.h"
 #include "series/NumberScanner.h"
+#include "series/SampleLines.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -19,26 +18,6 @@ double* allocateZeroed(int n) {
     if (!p)
         throw std::bad_alloc();
     return static_cast<double*>(p);
-}
-
-// The bytes of printf("%e \n", x) in text mode (CR LF), with the system's forms of the non-finite
-// values; at most 32.
-constexpr std::size_t longestLine = 32;
-std::size_t formatSample(double x, char* out) {
-    char* end;
-    if (std::isinf(x) || std::isnan(x)) {
-        const char* word = std::isinf(x) ? "INF" : "NAN";
-        out[0] = std::signbit(x) ? '-' : '+';
-        end = out + 1;
-        for (const char* w = word; *w; ++w)
-            *end++ = *w;
-    } else {
-        end = std::to_chars(out, out + longestLine - 3, x, std::chars_format::scientific, 6).ptr;
-    }
-    *end++ = ' ';
-    *end++ = '\r';
-    *end++ = '\n';
-    return static_cast<std::size_t>(end - out);
 }
 
 void reportFile(const char* what, const char* fileName) {
@@ -80,9 +59,7 @@ void WSeries::DumpASCII(const char* fileName, int mode) {
         reportFile("open", fileName);
         return;
     }
-    // Formatted straight into the writer's buffer.
-    for (int i = 0; i < count; ++i)
-        file.commit(formatSample(data[i], file.room(longestLine)));
+    SampleLines::write(data, count, file);
     if (!file.finish())
         reportFile("write", fileName);
 }

@@ -19,7 +19,8 @@ namespace {
 using Band = BandStatistics::Band;
 
 Band bandOf(const WaveDWT& transform, int layer) {
-    const LayerSelection where = LayerSelection::of(transform, layer);
+    const LayerSelection where = LayerSelection::of(
+        transform.work->length, transform.level, transform.maxLevels, transform.packet != 0, layer);
     return {transform.work->data + where.first, where.stride, where.count};
 }
 
@@ -139,11 +140,13 @@ ClampedOutcome shrinkClampedLayer(WaveDWT& transform, WSeries& copy, int layer, 
 
 // The warning lines that one more treatment of the clamped coarsest band writes.
 std::string repeatedPassWarnings(int maxLevels, bool thresholded) {
-    const std::string tail =
-        "() warning: Selected layer with maximum number " + std::to_string(maxLevels) + ".\n";
-    std::string lines = "statisticsLayer" + tail + "getLayer" + tail;
+    const auto line = [&](std::string_view member) {
+        return LayerSelection::warningLine(member, LayerSelection::Clamp::AboveMaxLevels,
+                                           maxLevels);
+    };
+    std::string lines = line("statisticsLayer") + line("getLayer");
     if (thresholded)
-        lines += "thresholdLayer" + tail;
+        lines += line("thresholdLayer");
     return lines;
 }
 

@@ -1,30 +1,80 @@
 #pragma once
 
+#include "transform/InstructionSet.h"
+
+#include <cstring>
+
 // The inner loop of the filter steps: many outputs at once, each its own sum in a fixed term order.
 //
-// correlate() computes, for u < count, with c[t] the coefficient of term t,
+// correlate<Width>() computes, for u < count, with c[t] the coefficient of term t,
 //   out[u] = (((0.0 + c[0] * src[0][u]) + c[1] * src[1][u]) + ...) + c[T-1] * src[T-1][u]
 // with every product and sum rounded on its own (no fused multiply-add), so the result is the
-// same to the bit whichever instruction set runs it. Outputs are vectorised, never the terms.
+// same to the bit whatever the vector width and the instruction set that runs it. Outputs are
+// vectorised, never the terms. out and every src[t] must be aligned to Width doubles; term t's
+// coefficient comes repeated, coef[t * InstructionSet::coefficientCopies + k] for k < Width, so
+// that a whole vector of it is one load.
 //
-// The instruction set is chosen once from what the processor supports; select() lets tests and
-// benchmarks run the baseline x86-64 path on a machine that has AVX2.
+// The template is written once in GNU vector types; InstructionSet compiles it for each
+// instruction set (SSE2 or NEON for two lanes, AVX2 for four, AVX-512 for eight).
 class FilterKernels {
 public:
-    enum class Isa { Baseline, Avx2 };
+    // may_alias: the sources are read as vectors straight from arrays of double. (A struct, as
+    // GCC drops vector_size from an alias template.)
+    template <int Width> struct Lanes {
+        typedef double Vector __attribute__((vector_size(Width * sizeof(double)), may_alias));
+    };
 
-    static bool supported(Isa isa);
-    static Isa active();
-    // Switches to isa if the processor supports it; returns the instruction set now in use.
-    static Isa select(Isa isa);
+    template <int Width>
+    [[gnu::always_inline]] static inline void correlate(double* out, long long count,
+                                                        const double* coef,
+                                                        const double* const* src, int terms);
 
-    // Doubles per vector of the active instruction set. out and every src[t] must be aligned to a
-    // whole vector (lanes() doubles).
-    static int lanes();
-
-    // Each term's coefficient comes repeated coefficientCopies times, coef[t * coefficientCopies
-    // + k], so that a whole vector of it is one load.
-    static constexpr int coefficientCopies = 4;
-    static void correlate(double* out, long long count, const double* coef,
-                          const double* const* src, int terms);
+private:
+    // Blocks of this many vectors keep enough independent add chains in flight to hide the add
+    // latency; each lane is one output whose terms are added strictly in order.
+    static constexpr int rows = 8;
+    static constexpr int copies = InstructionSet::coefficientCopies;
 };
+
+template <int Width>
+inline void FilterKernels::correlate(double* out, long long count, const double* coef,
+                                     const double* const* src, int terms) {
+    static_assert(Width <= copies, "a coefficient vector must fit its copies");
+    typedef typename Lanes<Width>::Vector V;
+    static_assert(sizeof(V) == Width * sizeof(double));
+    constexpr long long block = static_cast<long long>(Width) * rows;
+    long long u = 0;
+    for (; u + block <= count; u += block) {
+        V sum[rows];
+#pragma GCC unroll 16
+        for (int r = 0; r < rows; ++r)
+            sum[r] = V{};
+        for (int t = 0; t < terms; ++t) {
+            V c;
+            std::memcpy(&c, coef + t * copies, sizeof c);
+            // Aligned loads, which the multiplies can take straight from memory.
+            const V* x = reinterpret_cast<const V*>(src[t] + u);
+            for (int r = 0; r < rows; ++r)
+                sum[r] += c * x[r];
+        }
+        // Row by row, so that the sums go straight from registers to out.
+#pragma GCC unroll 16
+        for (int r = 0; r < rows; ++r)
+            std::memcpy(out + u + r * Width, &sum[r], sizeof sum[r]);
+    }
+    for (; u + Width <= count; u += Width) {
+        V sum{};
+        for (int t = 0; t < terms; ++t) {
+            V x;
+            std::memcpy(&x, src[t] + u, sizeof x);
+            sum += coef[t * copies] * x;
+        }
+        std::memcpy(out + u, &sum, sizeof sum);
+    }
+    for (; u < count; ++u) {
+        double sum = 0.0;
+        for (int t = 0; t < terms; ++t)
+            sum += coef[t * copies] * src[t][u];
+        out[u] = sum;
+    }
+}

@@ -1,27 +1,39 @@
 #include "transform/LayerSelection.h"
 
-#include "transform/WaveDWT.h"
+#include "transform/NodeOffset.h"
 
-LayerSelection LayerSelection::of(const WaveDWT& t, int layer) {
+LayerSelection LayerSelection::of(int length, int level, int maxLevels, bool packet, int layer) {
     Clamp clamp = Clamp::None;
     if (layer < 0) {
         clamp = Clamp::Negative;
         layer = 0;
     }
-    const int n = t.work->length;
-    const long long depthStride = 1LL << t.level;
-    if (t.packet) {
-        const int lastNode = (1 << t.level) - 1;
+    const long long depthStride = 1LL << level;
+    if (packet) {
+        const int lastNode = (1 << level) - 1;
         if (layer > lastNode)
             layer = lastNode;
-        return {WaveDWT::nodeOffset(t.level, layer), depthStride, n >> t.level, clamp};
+        return {bitReversedNodeOffset(level, layer), depthStride, length >> level, clamp};
     }
-    if (layer > t.maxLevels) {
+    if (layer > maxLevels) {
         clamp = Clamp::AboveMaxLevels;
-        layer = t.maxLevels;
+        layer = maxLevels;
     }
     if (layer == 0)
-        return {0, depthStride, n >> t.level, clamp};
+        return {0, depthStride, length >> level, clamp};
     const long long half = 1LL << (layer - 1);
-    return {half, 2 * half, n >> layer, clamp};
+    return {half, 2 * half, length >> layer, clamp};
+}
+
+std::string LayerSelection::warningLine(std::string_view member, Clamp clamp, int maxLevels) {
+    switch (clamp) {
+    case Clamp::Negative:
+        return std::string(member) + "() warning: Selected layer number 0.\n";
+    case Clamp::AboveMaxLevels:
+        return std::string(member) + "() warning: Selected layer with maximum number " +
+               std::to_string(maxLevels) + ".\n";
+    case Clamp::None:
+        break;
+    }
+    return {};
 }

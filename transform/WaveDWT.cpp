@@ -2,6 +2,7 @@
 
 #include "platform/DiagnosticStream.h"
 #include "transform/BandStatistics.h"
+#include "transform/NodeOffset.h"
 
 #include <cmath>
 #include <cstring>
@@ -81,22 +82,13 @@ int WaveDWT::computeLevels() {
 }
 
 int WaveDWT::nodeOffset(int b, int a) {
-    // Bits that would land at or above bit 31 cannot name a position of an int-sized series.
-    unsigned offset = 0;
-    for (int i = 0; i < b && i < 32; ++i)
-        if (b - 1 - i < 31 && ((static_cast<unsigned>(a) >> i) & 1u))
-            offset |= 1u << (b - 1 - i);
-    return static_cast<int>(offset);
+    return bitReversedNodeOffset(b, a);
 }
 
 LayerSelection WaveDWT::selectLayer(int layer, const char* member) const {
-    const LayerSelection p = LayerSelection::of(*this, layer);
-    if (p.clamp == LayerSelection::Clamp::Negative)
-        DiagnosticStream::write(std::string(member) + "() warning: Selected layer number 0.\n");
-    if (p.clamp == LayerSelection::Clamp::AboveMaxLevels)
-        DiagnosticStream::write(std::string(member) +
-                                "() warning: Selected layer with maximum number " +
-                                std::to_string(maxLevels) + ".\n");
+    const LayerSelection p = LayerSelection::of(work->length, level, maxLevels, packet != 0, layer);
+    if (p.clamp != LayerSelection::Clamp::None)
+        DiagnosticStream::write(LayerSelection::warningLine(member, p.clamp, maxLevels));
     return p;
 }
 

@@ -19,7 +19,8 @@
 // them, and the few coefficients at the node's start that the wrap-around reads last are saved
 // first. So a step needs a few kilobytes, not a node's worth, and reads and writes the work series
 // once. In the buffer each vector lane takes an equal run of a block's outputs (lane k the k-th
-// quarter with AVX2), so that every term of a whole vector of outputs is one aligned load.
+// quarter with four lanes), so that every term of a whole vector of outputs is one aligned load.
+// InstructionSet chooses the lanes and the compiled instance that runs the blocks.
 class WaveFWT : public WaveDWT {
 public:
     explicit WaveFWT(int packet);
@@ -33,7 +34,7 @@ public:
     const double* coefficients;
 
 private:
-    // Output channel c, term t: coefficient coef[c][t * FilterKernels::coefficientCopies] (and
+    // Output channel c, term t: coefficient coef[c][t * InstructionSet::coefficientCopies] (and
     // its copies) times entry u + offset[c][t] of stream stream[c][t].
     struct StepPlan {
         const double* table = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/CurveChart.h"
+#include "chart/CurveChart.h"
 #include "ui/PanGesture.h"
 #include "ui/ZoomGesture.h"
 

@@ -1,6 +1,6 @@
 #include "ui/PanGesture.h"
 
-#include "ui/CurveChart.h"
+#include "chart/CurveChart.h"
 
 PanGesture::PanGesture(CurveChart* chart) : chart(chart) {}
 

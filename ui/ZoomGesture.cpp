@@ -1,6 +1,6 @@
 #include "ui/ZoomGesture.h"
 
-#include "ui/CurveChart.h"
+#include "chart/CurveChart.h"
 
 #include <QChartView>
 #include <QRubberBand>

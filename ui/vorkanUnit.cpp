@@ -1,12 +1,22 @@
 #include "ui/vorkanUnit.h"
 
+#include "chart/Curve.h"
 #include "platform/TypedConversion.h"
 #include "shrinkage/shrinkLayers.h"
 #include "ui/ButtonGlyph.h"
+#include "ui/ChartView.h"
 #include "ui/ErrorReportingApplication.h"
+#include "ui/FileDialog.h"
 
+#include <QAction>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -26,7 +36,7 @@ constexpr int chartHeight = 272;
 constexpr int statusBarHeight = 19;
 
 // Releases the series held and holds the fresh one instead.
-void replace(WSeries*& held, std::unique_ptr<WSeries> fresh) {
+void takeOwnership(WSeries*& held, std::unique_ptr<WSeries> fresh) {
     delete held;
     held = fresh.release();
 }
@@ -78,8 +88,8 @@ void TForm1::Open1Click(QObject*) {
     // Both series are made before either is released, so a failure leaves the old ones.
     auto source = std::make_unique<WSeries>(count);
     auto result = std::make_unique<WSeries>(count);
-    replace(sourceSeries, std::move(source));
-    replace(resultSeries, std::move(result));
+    takeOwnership(sourceSeries, std::move(source));
+    takeOwnership(resultSeries, std::move(result));
     readInto(*sourceSeries, *OpenDialog1);
     Series1->Clear();
     Series2->Clear();
@@ -90,7 +100,7 @@ void TForm1::Opendataforcompare1Click(QObject*) {
     const int count = integerIn(Edit1);
     if (!OpenDialog1->Execute())
         return;
-    replace(compareSeries, std::make_unique<WSeries>(count));
+    takeOwnership(compareSeries, std::make_unique<WSeries>(count));
     readInto(*compareSeries, *OpenDialog1);
     Series3->Clear();
     draw(Series3, *compareSeries);

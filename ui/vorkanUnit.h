@@ -1,18 +1,21 @@
 #pragma once
 
 #include "series/WSeries.h"
-#include "ui/ChartView.h"
-#include "ui/Curve.h"
-#include "ui/FileDialog.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
-#include <QStatusBar>
-#include <QToolButton>
+
+class ChartView;
+class Curve;
+class FileDialog;
+class QAction;
+class QImage;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QRect;
+class QStatusBar;
+class QToolButton;
 
 // The main window: a panel with the four parameter fields and five command buttons, the menu,
 // the chart of the three curves and an empty status bar. The eight handlers are its commands;

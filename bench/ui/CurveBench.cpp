@@ -1,6 +1,6 @@
 // Drawing the window's chart with a curve of a million samples, offscreen at the designed chart
 // size: a full draw (clear, append, reduce, render) and a redraw after a resize.
-#include "ui/CurveChart.h"
+#include "chart/CurveChart.h"
 
 #include <benchmark/benchmark.h>
 

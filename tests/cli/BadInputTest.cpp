@@ -64,12 +64,40 @@ const BadInput cases[] = {
      {"good.txt", "-o", "out.txt", "--plot", "plot.jpg"},
      2,
      "--plot: 'plot.jpg' must end in .png or .svg"},
+    {"plot size without a height",
+     {"good.txt", "-o", "out.txt", "--plot", "plot.png", "--size", "800"},
+     2,
+     "--size: '800' is not WIDTHxHEIGHT with each side 16 to 8192 pixels"},
+    {"plot size too large",
+     {"good.txt", "-o", "out.txt", "--plot", "plot.png", "--size", "800x9000"},
+     2,
+     "--size: '800x9000' is not WIDTHxHEIGHT"},
+    {"plot size negative",
+     {"good.txt", "-o", "out.txt", "--plot", "plot.png", "--size", "-800x600"},
+     2,
+     "--size: '-800x600' is not WIDTHxHEIGHT"},
+    {"plot title without a plot",
+     {"good.txt", "-o", "out.txt", "--title", "T"},
+     2,
+     "--title and --size describe the plot: give --plot FILE"},
     {"missing input",
      {"missing.txt", "-o", "out.txt"},
      1,
      "cannot read 'missing.txt': No such file or directory"},
     {"directory as input", {"folder", "-o", "out.txt"}, 1, "cannot read 'folder': Is a directory"},
     {"input with no number", {"words.txt", "-o", "out.txt"}, 1, "'words.txt' holds no number"},
+    {"input beyond the range of a double",
+     {"huge.txt", "-o", "out.txt"},
+     1,
+     "'huge.txt': number 3 lies beyond the range of a double"},
+    {"input beyond the range of a double, with -n",
+     {"-n", "8", "huge.txt", "-o", "out.txt"},
+     1,
+     "'huge.txt': number 3 lies beyond the range of a double"},
+    {"a name with a line end in a message",
+     {"two\nlines.txt", "-o", "out.txt"},
+     1,
+     "cannot read 'two\\nlines.txt': No such file or directory"},
     {"empty input with -n",
      {"-n", "4", "empty.txt", "-o", "out.txt"},
      1,
@@ -103,6 +131,7 @@ protected:
         write("good.txt", numbers);
         write("short.txt", "1 2\n");
         write("words.txt", "no numbers here\n");
+        write("huge.txt", "1 2 -1e400 4 1e999\n");
         write("empty.txt", "");
         mkdir(dir.file("folder").c_str(), 0755);
     }
@@ -137,7 +166,7 @@ TEST_F(BadInputTest, UnreadableStandardInputIsAnInputError) {
     const CliProcess::Outcome outcome = cli({"-", "-o", "out.txt"}, "", {.standardInput = folder});
     close(folder);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "wshrink-cli: cannot read standard input\n");
+    EXPECT_EQ(outcome.err, "wshrink-cli: cannot read standard input: Is a directory\n");
     EXPECT_FALSE(exists("out.txt"));
 }
 
@@ -155,8 +184,8 @@ TEST_F(BadInputTest, AFailedWriteLeavesNoNewFileAndKeepsAnOldOne) {
         SCOPED_TRACE(target);
         const CliProcess::Outcome outcome = cli({"many.txt", "-o", target}, "", limited);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.err,
-                  std::string("wshrink-cli: cannot write the result to '") + target + "'\n");
+        EXPECT_EQ(outcome.err, std::string("wshrink-cli: cannot write the result to '") + target +
+                                   "': File too large\n");
     }
     EXPECT_FALSE(exists("out.txt"));
     EXPECT_EQ(read("old.txt"), "old contents\n");
@@ -168,7 +197,8 @@ TEST_F(BadInputTest, AFullStandardOutputIsAnOutputError) {
     const CliProcess::Outcome outcome = cli({"good.txt"}, "", {.standardOutput = full});
     close(full);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "wshrink-cli: cannot write the result to standard output\n");
+    EXPECT_EQ(outcome.err,
+              "wshrink-cli: cannot write the result to standard output: No space left on device\n");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,19 @@ protected:
     CliProcess::Outcome cli(const std::vector<std::string>& args, const std::string& input = "",
                             const ProcessSetup& setup = {}) const {
         return CliProcess::run(WSHRINK_CLI, args, dir.file(""), input, setup);
+    }
+
+    pid_t start(const std::vector<std::string>& args, const ProcessSetup& setup = {}) const {
+        return CliProcess::start(WSHRINK_CLI, args, dir.file(""), "", setup);
+    }
+
+    // The names in the working directory, sorted.
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("")))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
     }
 
     std::string write(const std::string& name, const std::string& bytes) const {

@@ -13,12 +13,15 @@
 #include <unistd.h>
 #include <vector>
 
-// Set-up of a child process: the largest file it may write (0: no limit), and descriptors to take
-// as its standard input (-1: the given text) and standard output (-1: captured).
+// Set-up of a child process: the largest file it may write (0: no limit), descriptors to take as
+// its standard input (-1: the given text) and standard output (-1: captured, closedOutput: none),
+// and variables to set in its environment.
 struct ProcessSetup {
+    static constexpr int closedOutput = -2;
     rlim_t fileSize = 0;
     int standardInput = -1;
     int standardOutput = -1;
+    std::vector<std::pair<std::string, std::string>> environment{};
 };
 
 // Runs a program in a directory with the given standard input and collects its exit status and
@@ -29,14 +32,21 @@ public:
         int status = -1;
         std::string out;
         std::string err;
+        long maxResidentKilobytes = 0;
     };
 
     static Outcome run(const std::string& program, const std::vector<std::string>& args,
                        const std::string& directory, const std::string& input = "",
                        const ProcessSetup& setup = {}) {
-        const std::filesystem::path work = std::filesystem::temp_directory_path();
-        const std::string stem = (work / ("wshrink-cli-test-" + std::to_string(getpid()))).string();
-        const std::string inName = stem + ".in", outName = stem + ".out", errName = stem + ".err";
+        return wait(start(program, args, directory, input, setup));
+    }
+
+    // start() and wait() apart, for a test that acts on the running child.
+    static pid_t start(const std::string& program, const std::vector<std::string>& args,
+                       const std::string& directory, const std::string& input = "",
+                       const ProcessSetup& setup = {}) {
+        const std::string inName = stem() + ".in", outName = stem() + ".out",
+                          errName = stem() + ".err";
         std::ofstream(inName, std::ios::binary) << input;
         std::fflush(nullptr);
         const pid_t child = fork();
@@ -47,6 +57,8 @@ public:
                 redirect(inName, STDIN_FILENO, O_RDONLY);
             if (setup.standardOutput >= 0)
                 dup2(setup.standardOutput, STDOUT_FILENO);
+            else if (setup.standardOutput == ProcessSetup::closedOutput)
+                close(STDOUT_FILENO);
             else
                 redirect(outName, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
             redirect(errName, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
@@ -56,6 +68,8 @@ public:
                 const rlimit limit{setup.fileSize, setup.fileSize};
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
+            for (const auto& [name, value] : setup.environment)
+                setenv(name.c_str(), value.c_str(), 1);
             if (chdir(directory.c_str()) != 0)
                 _exit(126);
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -65,16 +79,28 @@ public:
             execv(program.c_str(), argv.data());
             _exit(127);
         }
+        return child;
+    }
+
+    static Outcome wait(pid_t child) {
         int wstatus = 0;
-        waitpid(child, &wstatus, 0);
+        rusage usage{};
+        wait4(child, &wstatus, 0, &usage);
+        const std::string inName = stem() + ".in", outName = stem() + ".out",
+                          errName = stem() + ".err";
         Outcome outcome{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus),
-                        slurp(outName), slurp(errName)};
+                        slurp(outName), slurp(errName), usage.ru_maxrss};
         for (const std::string& name : {inName, outName, errName})
             std::remove(name.c_str());
         return outcome;
     }
 
 private:
+    static std::string stem() {
+        const std::filesystem::path work = std::filesystem::temp_directory_path();
+        return (work / ("wshrink-cli-test-" + std::to_string(getpid()))).string();
+    }
+
     static void redirect(const std::string& name, int target, int flags) {
         const int fd = open(name.c_str(), flags, 0644);
         if (fd < 0 || dup2(fd, target) < 0)

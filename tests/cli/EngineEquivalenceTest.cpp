@@ -15,10 +15,11 @@ struct Parameters {
 };
 
 // The window's defaults, other wavelets and depths, more samples than the file holds, layers
-// beyond the possible depth (with warnings), no sample count, and every level but no layer.
+// beyond the possible depth (with warnings, few enough to be passed on in full), no sample count,
+// and every level but no layer.
 const Parameters cases[] = {
     {2048, 8, 1, "4.0"}, {512, 8, 1, "4.0"}, {512, 4, 3, "3.5"}, {3000, 30, 8, "4"},
-    {100, 2, 12, "2.5"}, {0, 8, 1, "4"},     {2048, 8, -1, "4"}, {2048, 31, 5, "1e0"},
+    {100, 2, 8, "2.5"},  {0, 8, 1, "4"},     {2048, 8, -1, "4"}, {2048, 31, 5, "1e0"},
 };
 
 struct Saved {
@@ -69,6 +70,17 @@ TEST_F(EngineEquivalenceTest, WritesTheBytesOfTheWindowsSaveToAFileAndToStandard
 TEST_F(EngineEquivalenceTest, WithoutSamplesTakesAsManyAsTheFileHolds) {
     const Saved window = openShrinkSave({2048, 8, 1, "4.0"}, dir);
     EXPECT_TRUE(cli({noisy}).out == window.file);
+}
+
+// One warning per pass beyond the depth would be 2^31 of them: the same text many times in a row
+// is passed on three times and then counted.
+TEST_F(EngineEquivalenceTest, AWarningRepeatedManyTimesIsCounted) {
+    const CliProcess::Outcome outcome = cli({"-n", "100", "-k", "2", "-l", "2147483647", noisy});
+    EXPECT_EQ(outcome.status, 0);
+    const std::string pass = "statisticsLayer() warning: Selected layer with maximum number 5.\r\n"
+                             "getLayer() warning: Selected layer with maximum number 5.\r\n";
+    EXPECT_EQ(outcome.err, pass + pass + pass + pass + "... repeated " +
+                               std::to_string(2147483647LL - 5 - 4) + " more times\r\n");
 }
 
 TEST_F(EngineEquivalenceTest, EngineWarningsGoToStandardErrorOnly) {

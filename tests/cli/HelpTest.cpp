@@ -1,3 +1,4 @@
+#include "cli/PlotFile.h"
 #include "tests/cli/CliFixture.h"
 
 namespace {
@@ -12,10 +13,12 @@ TEST_F(HelpTest, HelpNamesEveryOptionAndWhatTheProgramDoes) {
         EXPECT_EQ(outcome.err, "");
         for (const char* text :
              {"Usage: wshrink-cli [OPTIONS] INPUT", "-n,--samples N", "-k,--order K",
-              "-l,--layers L", "-p,--param P", "-o,--output FILE", "-c,--compare FILE",
-              "--plot FILE", "--version",
+              "-l,--layers L", "-p,--param P", "-o,--output FILE", "-c,--compare FILE", "--version",
               "Input:", "Shrinkage:", "Output:", "Exit status:", "Examples:"})
             EXPECT_NE(outcome.out.find(text), std::string::npos) << text;
+        // A build without the chart offers no plot.
+        for (const char* text : {"--plot FILE", "--title TEXT", "--size WxH", "Plot:"})
+            EXPECT_EQ(outcome.out.find(text) != std::string::npos, PlotFile::available()) << text;
     }
 }
 

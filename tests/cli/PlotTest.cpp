@@ -24,6 +24,27 @@ TEST_F(PlotTest, DrawsSourceResultAndReferenceIntoAPng) {
     EXPECT_GT(pixelsNear(image, QColor(0, 128, 0)), 200);
 }
 
+// A plot read on its own says what it shows; Qt's note on a missing runtime directory stays out of
+// the way.
+TEST_F(PlotTest, APlotHasALegendAxisTitlesTheTitleAndTheSizeAsked) {
+    unsetenv("XDG_RUNTIME_DIR");
+    const CliProcess::Outcome outcome =
+        cli({noisy, "-c", clean, "-o", "out.txt", "--plot", "plot.svg", "--title", "Doppler & co",
+             "--size", "640x360"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    QFile svg(QString::fromStdString(dir.file("plot.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    for (const char* shown :
+         {"Doppler &amp; co", ">sample<", ">value<", "source: doppler-noisy.txt", "result: out.txt",
+          "reference: doppler.txt"})
+        EXPECT_TRUE(text.contains(shown)) << shown;
+
+    ASSERT_EQ(cli({noisy, "--plot", "plot.png", "--size", "640x360"}).status, 0);
+    EXPECT_EQ(QImage(QString::fromStdString(dir.file("plot.png"))).size(), QSize(640, 360));
+}
+
 // The name's suffix chooses SVG, in either case.
 TEST_F(PlotTest, DrawsAnSvgForAnSvgName) {
     const CliProcess::Outcome outcome = cli({"-n", "256", noisy, "--plot", "plot.SVG"});
@@ -39,7 +60,9 @@ TEST_F(PlotTest, AnUnwritablePlotIsAnOutputErrorAndLeavesNoResult) {
     const CliProcess::Outcome outcome =
         cli({"-n", "64", noisy, "-o", "out.txt", "--plot", "nowhere/plot.png"});
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "wshrink-cli: cannot write the plot to 'nowhere/plot.png'\n");
+    EXPECT_EQ(
+        outcome.err,
+        "wshrink-cli: cannot write the plot to 'nowhere/plot.png': No such file or directory\n");
     EXPECT_FALSE(exists("out.txt"));
 }
 

@@ -5,7 +5,6 @@
 
 #include <string>
 #include <thread>
-#include <vector>
 
 TEST(DiagnosticStream, WritesEachLineEndAsCrLf) {
     CapturedDiagnostics out;
@@ -26,36 +25,26 @@ TEST(DiagnosticStream, RepeatsTextExactlyCountTimes) {
     }
 }
 
-namespace {
-
-struct Received {
-    std::string text;
-    long long count;
-};
-
-void receive(void* context, std::string_view text, long long count) {
-    static_cast<std::vector<Received>*>(context)->push_back({std::string(text), count});
-}
-
-} // namespace
-
-// A thread's sink takes its lines as written, counts included; other threads still write to the
-// stream.
-TEST(DiagnosticStream, ThreadSinkTakesTheLinesOfItsThreadOnly) {
-    CapturedDiagnostics out;
-    std::vector<Received> received;
-    DiagnosticStream::setThreadSink(receive, &received);
+TEST(DiagnosticStream, CallbacksTakeTheLinesAsWrittenThreadFirst) {
+    CapturedDiagnostics stream;
+    std::string process;
+    std::string thread;
+    DiagnosticStream::setCallback([&](std::string_view text, long long count) {
+        process += std::string(text) + "x" + std::to_string(count) + ";";
+    });
     DiagnosticStream::write("a\n");
-    DiagnosticStream::writeRepeated("b\nc\n", 1000000000000LL);
-    DiagnosticStream::writeRepeated("never\n", 0);
-    std::thread([] { DiagnosticStream::write("other\n"); }).join();
-    DiagnosticStream::setThreadSink(nullptr, nullptr);
-    DiagnosticStream::write("after\n");
-
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[0].text, "a\n");
-    EXPECT_EQ(received[0].count, 1);
-    EXPECT_EQ(received[1].text, "b\nc\n");
-    EXPECT_EQ(received[1].count, 1000000000000LL);
-    EXPECT_EQ(out.text(), "other\r\nafter\r\n");
+    DiagnosticStream::setThreadCallback([&](std::string_view text, long long count) {
+        thread += std::string(text) + "x" + std::to_string(count) + ";";
+    });
+    DiagnosticStream::writeRepeated("b\n", 1000000000000LL);
+    std::thread([&] {
+        // Another thread sees the process callback, not this thread's.
+        DiagnosticStream::write("c\n");
+    }).join();
+    DiagnosticStream::setThreadCallback(nullptr);
+    DiagnosticStream::setCallback(nullptr);
+    DiagnosticStream::write("d\n");
+    EXPECT_EQ(process, "a\nx1;c\nx1;");
+    EXPECT_EQ(thread, "b\nx1000000000000;");
+    EXPECT_EQ(stream.text(), "d\r\n");
 }

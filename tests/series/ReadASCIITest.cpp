@@ -137,6 +137,49 @@ TEST(ReadASCII, NumbersAcrossChunkBoundaries) {
         ASSERT_EQ(got[i], expected[i]) << i;
 }
 
+// Numbers longer than the reader's chunk keep a bounded number of digits: where the digits past
+// them decide the rounding (a halfway value and one digit far beyond it) or only the exponent does
+// (millions of zeros), the value is still strtod's.
+TEST(ReadASCII, NumbersLongerThanAChunkConvertLikeStrtod) {
+    const std::string halfwayToSmallest =
+        "2.4703282292062327208828439643411068618252990130716238221279"
+        "284125033775363510437593264991818081799618989828234772285886"
+        "546332835517796989819938739800539093906315035659515570226392"
+        "290858392449105184435931802849936536152500319370457678249219"
+        "365623669863658480757001585769269903706311928279558551332927"
+        "834338409351978015531246597263579574622766465272827220056374"
+        "006485499977096599470454020828166226237857393450736339007967"
+        "761930577506740176324673600968951340535537458516661134223766"
+        "678604162159680461914467291840300530057530849048765391711386"
+        "591646239524912623653881879636239373280423891018672348497668"
+        "235089863388587925628302755995657524455507255189313690836254"
+        "779186948667994968324049705821028513185451396213837722826145"
+        "437693412532098591327667236328125";
+    const std::string zeros(3 << 20, '0');
+    const std::vector<std::string> tokens = {
+        halfwayToSmallest + "e-324",
+        halfwayToSmallest + zeros + "1e-324",
+        "-" + halfwayToSmallest + zeros + "e-324",
+        "0." + zeros + "17e3145729",
+        "1" + zeros + "e-3145728",
+        "1" + zeros + ".5e-3145700",
+        "." + std::string(2 << 20, '9') + "e1",
+        "9" + zeros + "e-3145729",
+        zeros + "e99999999999999999999999",
+        "1e" + zeros + "308",
+        "1e-" + zeros + "400",
+    };
+    std::string text;
+    for (const std::string& t : tokens)
+        text += t + " ";
+    const std::vector<double> got = readBytes(text, static_cast<int>(tokens.size()));
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const double expected = std::strtod(tokens[i].c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&got[i], &expected, sizeof(double)), 0)
+            << "token " << i << ": " << got[i] << " against " << expected;
+    }
+}
+
 // A source that never ends: the read must stop after the samples it needs.
 TEST(ReadASCII, ReadsOnlyWhatItNeeds) {
     TempDir dir;

@@ -1,5 +1,5 @@
 #include "support/ReferenceTransform.h"
-#include "transform/FilterKernels.h"
+#include "transform/InstructionSet.h"
 #include "transform/SymletTable.h"
 #include "transform/WSymlet.h"
 
@@ -36,26 +36,18 @@ bool sameBits(const double* a, const double* b, std::size_t n) {
     return std::memcmp(a, b, n * sizeof(double)) == 0;
 }
 
-// The instruction sets this processor can run, each selected in turn for the object's lifetime.
-std::vector<FilterKernels::Isa> supportedIsas() {
-    std::vector<FilterKernels::Isa> isas;
-    for (FilterKernels::Isa isa : {FilterKernels::Isa::Baseline, FilterKernels::Isa::Avx2})
-        if (FilterKernels::supported(isa))
-            isas.push_back(isa);
-    return isas;
-}
-
+// Selects an instruction set for the object's lifetime.
 class SelectedIsa {
 public:
-    explicit SelectedIsa(FilterKernels::Isa isa) : previous(FilterKernels::active()) {
-        FilterKernels::select(isa);
+    explicit SelectedIsa(InstructionSet::Isa isa) : previous(InstructionSet::active().isa) {
+        InstructionSet::select(isa);
     }
-    ~SelectedIsa() { FilterKernels::select(previous); }
+    ~SelectedIsa() { InstructionSet::select(previous); }
     SelectedIsa(const SelectedIsa&) = delete;
     SelectedIsa& operator=(const SelectedIsa&) = delete;
 
 private:
-    FilterKernels::Isa previous;
+    InstructionSet::Isa previous;
 };
 
 // Runs `depth` levels forward and back in both the engine and the literal loops and requires the
@@ -121,8 +113,9 @@ TEST(WSymlet, ImpulseOfOrderTwo) {
 // coefficients), every depth and every instruction set: the fast steps agree with the literal
 // loops to the bit, and positions that no step may touch keep their input bits.
 TEST(WSymlet, StepsMatchTheLiteralLoopsBitForBit) {
-    for (FilterKernels::Isa isa : supportedIsas()) {
+    for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
         const SelectedIsa selected(isa);
+        ASSERT_EQ(InstructionSet::active().isa, isa);
         for (int order = 2; order <= 30; ++order) {
             const int taps = 2 * order;
             for (int n : {taps, taps + 1, 2 * taps + 3, 97, 256, 300}) {
@@ -133,7 +126,7 @@ TEST(WSymlet, StepsMatchTheLiteralLoopsBitForBit) {
                 for (int packet : {0, 1})
                     for (int depth = 1; depth <= reference::maxLevels(n, taps); ++depth)
                         ASSERT_TRUE(matchesLiteralLoops(order, x, packet, depth))
-                            << "isa " << static_cast<int>(isa) << " order " << order << " n " << n
+                            << InstructionSet::name(isa) << " order " << order << " n " << n
                             << " packet " << packet << " depth " << depth;
             }
         }
@@ -143,8 +136,9 @@ TEST(WSymlet, StepsMatchTheLiteralLoopsBitForBit) {
 // Nodes long enough to be worked in several blocks (a partial last one included), output counts
 // that leave every vector tail, and strides up to 2^10.
 TEST(WSymlet, LongNodesMatchTheLiteralLoopsBitForBit) {
-    for (FilterKernels::Isa isa : supportedIsas()) {
+    for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
         const SelectedIsa selected(isa);
+        ASSERT_EQ(InstructionSet::active().isa, isa);
         for (int order : {2, 3, 8, 21, 30})
             for (int n : {2048, 3079, 4133}) {
                 const std::vector<double> x = randomSignal(n, static_cast<unsigned>(order + n));
@@ -152,16 +146,10 @@ TEST(WSymlet, LongNodesMatchTheLiteralLoopsBitForBit) {
                 for (int packet : {0, 1})
                     for (int depth : {1, 2, levels})
                         ASSERT_TRUE(matchesLiteralLoops(order, x, packet, depth))
-                            << "isa " << static_cast<int>(isa) << " order " << order << " n " << n
+                            << InstructionSet::name(isa) << " order " << order << " n " << n
                             << " packet " << packet << " depth " << depth;
             }
     }
-}
-
-TEST(FilterKernels, BaselineIsAlwaysThere) {
-    EXPECT_TRUE(FilterKernels::supported(FilterKernels::Isa::Baseline));
-    const SelectedIsa selected(FilterKernels::Isa::Baseline);
-    EXPECT_EQ(FilterKernels::active(), FilterKernels::Isa::Baseline);
 }
 
 TEST(WSymlet, ReconstructsEveryOrderInBothModes) {

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "chart/Curve.h"
 #include "support/TestSupport.h"
+#include "ui/ChartView.h"
+#include "ui/FileDialog.h"
 #include "ui/vorkanUnit.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolButton>
 
 #include <deque>
 #include <optional>

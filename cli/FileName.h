@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// File names as the messages show them and as the options compare them.
+class FileName {
+public:
+    // The name in single quotes, its control characters escaped (\n, \t, \r, \xHH), so that a
+    // message naming it stays one line.
+    static std::string quoted(const std::string& name);
+    // True when both names lead to the same file, existing or not: through links, "." and "..".
+    static bool same(const std::string& first, const std::string& second);
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "denoise/Denoise.h"
+#include "denoise/EmpiricalBayes.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+// The rule of the options fitted to one detail band, then applied to it.
+//
+// The estimate reads the band in the units of the decimated orthonormal transform; the band that
+// is shrunk may be in other units (the stationary transform's level j is 2^(-j/2) of them), given
+// as scale, with `phases` interleaved decimated sequences for the block rule. A band with
+// sigma = 0 has no noise to remove and is left as it is, threshold 0.
+class BandShrinker {
+public:
+    BandShrinker(const DenoiseOptions& options, std::span<const double> band, double sigma,
+                 std::size_t signalLength, std::size_t count);
+
+    double threshold() const { return t; } // in the estimate's units
+
+    void shrink(std::span<double> band, double scale, std::size_t phases) const;
+
+    // The thresholding function of a rule given none: hard for universal, soft for the others.
+    static DenoiseThresholding ownFunction(DenoiseRule rule);
+
+private:
+    DenoiseRule rule;
+    DenoiseThresholding function;
+    bool posteriorMedian; // ebayes without a thresholding function
+    double sigma;
+    std::size_t count;
+    double t = 0.0;
+    std::optional<EmpiricalBayes> model;
+};

@@ -1,0 +1,260 @@
+#include "denoise/Denoise.h"
+
+#include "denoise/BandShrinker.h"
+#include "denoise/DecimatedTransform.h"
+#include "denoise/NoiseLevel.h"
+#include "denoise/StationaryTransform.h"
+#include "denoise/WaveletFilter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// The lengths the transforms see: the signal's N, and N or 2N (the symmetric extension).
+struct Lengths {
+    std::size_t signal;
+    std::size_t transform;
+};
+
+// 2^(-level/2): the stationary transform's level-j coefficients in units of the decimated ones.
+double stationaryUnit(int level) {
+    return std::ldexp(level % 2 ? std::numbers::sqrt2 / 2 : 1.0, -(level / 2));
+}
+
+// Estimates and shrinks the detail bands in place, finest first, recording sigma_j and t_j.
+// unit(j) gives band j's units, count(j, size) its decimated size, phases(j) its interleaved
+// decimated sequences.
+template <typename Unit, typename Count, typename Phases>
+void shrinkDetails(std::vector<std::vector<double>>& detail, const DenoiseOptions& options,
+                   const Lengths& lengths, Unit unit, Count count, Phases phases,
+                   DenoiseResult& result) {
+    double finest = 0.0;
+    for (std::size_t j = 0; j < detail.size(); ++j) {
+        const int level = static_cast<int>(j) + 1;
+        const double scale = unit(level);
+        std::vector<double> rescaled;
+        std::span<const double> estimate = detail[j];
+        if (scale != 1.0) {
+            rescaled.resize(detail[j].size());
+            for (std::size_t i = 0; i < rescaled.size(); ++i)
+                rescaled[i] = detail[j][i] / scale;
+            estimate = rescaled;
+        }
+        if (options.noise == DenoiseNoise::mad && j == 0)
+            finest = medianAbsoluteDeviation(estimate);
+        const double sigma = options.noise == DenoiseNoise::given ? options.sigma
+                             : options.noise == DenoiseNoise::levelMad
+                                 ? medianAbsoluteDeviation(estimate)
+                                 : finest;
+        const BandShrinker shrinker(options, estimate, sigma, lengths.signal,
+                                    count(level, detail[j].size()));
+        shrinker.shrink(detail[j], scale, phases(level));
+        result.sigma.push_back(sigma);
+        result.threshold.push_back(shrinker.threshold());
+    }
+}
+
+DenoiseResult decimated(std::span<const double> signal, const WaveletFilter& filter, int levels,
+                        DenoiseBoundary boundary, const DenoiseOptions& options,
+                        const Lengths& lengths) {
+    DecimatedBands bands = DecimatedTransform::forward(signal, filter, levels, boundary);
+    DenoiseResult result;
+    shrinkDetails(
+        bands.detail, options, lengths, [](int) { return 1.0; },
+        [&](int, std::size_t size) { return size * lengths.signal / lengths.transform; },
+        [](int) { return std::size_t{1}; }, result);
+    result.samples = DecimatedTransform::inverse(bands, filter, boundary);
+    return result;
+}
+
+DenoiseResult stationary(std::span<const double> signal, const WaveletFilter& filter, int levels,
+                         const DenoiseOptions& options, const Lengths& lengths) {
+    StationaryBands bands = StationaryTransform::forward(signal, filter, levels);
+    DenoiseResult result;
+    shrinkDetails(
+        bands.detail, options, lengths, stationaryUnit,
+        [&](int level, std::size_t) {
+            const std::size_t step = std::size_t{1} << level;
+            return (lengths.signal + step - 1) / step;
+        },
+        [&](int level) { return std::min(std::size_t{1} << level, signal.size()); }, result);
+    result.samples = StationaryTransform::inverse(bands, filter);
+    return result;
+}
+
+// The mean over shifts s = 0 .. S-1 of the periodic decimated denoiser of the signal shifted
+// cyclically by s, shifted back, added in s order; the estimates are those of shift 0.
+DenoiseResult cycleSpun(std::span<const double> signal, const WaveletFilter& filter, int levels,
+                        int shifts, const DenoiseOptions& options, const Lengths& lengths) {
+    const std::size_t n = signal.size();
+    std::vector<double> sum(n, 0.0), rotated(n);
+    DenoiseResult first;
+    for (int s = 0; s < shifts; ++s) {
+        const auto shift = static_cast<std::size_t>(s);
+        for (std::size_t i = 0; i < n; ++i)
+            rotated[i] = signal[(i + shift) % n];
+        DenoiseResult one =
+            decimated(rotated, filter, levels, DenoiseBoundary::periodic, options, lengths);
+        for (std::size_t i = 0; i < n; ++i)
+            sum[(i + shift) % n] += one.samples[i];
+        if (s == 0)
+            first = std::move(one);
+    }
+    for (double& x : sum)
+        x /= static_cast<double>(shifts);
+    first.samples = std::move(sum);
+    return first;
+}
+
+// x followed by x reversed: one period of the half-sample symmetric extension.
+std::vector<double> symmetricPeriod(std::span<const double> x) {
+    std::vector<double> out(x.begin(), x.end());
+    out.insert(out.end(), x.rbegin(), x.rend());
+    return out;
+}
+
+std::string number(double value) {
+    std::array<char, 32> text{};
+    std::snprintf(text.data(), text.size(), "%g", value);
+    return text.data();
+}
+
+void check(std::span<const double> samples, const DenoiseOptions& options, int maxLevels) {
+    const std::size_t n = samples.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!std::isfinite(samples[i]))
+            throw std::invalid_argument("sample " + std::to_string(i) + " is not a finite number");
+    if (options.levels && (*options.levels < 1 || *options.levels > maxLevels))
+        throw std::invalid_argument("levels: " + std::to_string(*options.levels) +
+                                    " is outside 1 .. " + std::to_string(maxLevels) + " for " +
+                                    std::to_string(n) + " samples and " + options.wavelet);
+    if (options.shifts < 0 || static_cast<std::size_t>(options.shifts) > n)
+        throw std::invalid_argument("shifts: " + std::to_string(options.shifts) +
+                                    " is outside 1 .. " + std::to_string(n) +
+                                    " (the number of samples), or all");
+    if (options.noise == DenoiseNoise::given &&
+        !(std::isfinite(options.sigma) && options.sigma >= 0))
+        throw std::invalid_argument("noise: the given deviation " + number(options.sigma) +
+                                    " is not a finite number >= 0");
+    if (options.rule == DenoiseRule::block && options.thresholding)
+        throw std::invalid_argument("thresholding: the block rule shrinks whole blocks and takes "
+                                    "no thresholding function");
+}
+
+template <typename Enum, std::size_t M>
+Enum parseName(std::string_view name, const std::array<std::pair<std::string_view, Enum>, M>& names,
+               const char* what) {
+    std::string accepted;
+    for (const auto& [text, value] : names) {
+        if (text == name)
+            return value;
+        accepted += (accepted.empty() ? "" : ", ") + std::string(text);
+    }
+    throw std::invalid_argument("unknown " + std::string(what) + " '" + std::string(name) + "' (" +
+                                accepted + ")");
+}
+
+template <typename Enum, std::size_t M>
+std::string_view nameIn(Enum value, const std::array<std::pair<std::string_view, Enum>, M>& names) {
+    for (const auto& [text, entry] : names)
+        if (entry == value)
+            return text;
+    return {};
+}
+
+constexpr std::array<std::pair<std::string_view, DenoiseBoundary>, 2> boundaryNames = {{
+    {"periodic", DenoiseBoundary::periodic},
+    {"symmetric", DenoiseBoundary::symmetric},
+}};
+constexpr std::array<std::pair<std::string_view, DenoiseRule>, 6> ruleNames = {{
+    {"universal", DenoiseRule::universal},
+    {"sure", DenoiseRule::sure},
+    {"bayes", DenoiseRule::bayes},
+    {"minimax", DenoiseRule::minimax},
+    {"block", DenoiseRule::block},
+    {"ebayes", DenoiseRule::ebayes},
+}};
+constexpr std::array<std::pair<std::string_view, DenoiseThresholding>, 3> thresholdingNames = {{
+    {"hard", DenoiseThresholding::hard},
+    {"soft", DenoiseThresholding::soft},
+    {"garrote", DenoiseThresholding::garrote},
+}};
+
+} // namespace
+
+int maxDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
+    const auto taps = static_cast<std::size_t>(WaveletFilter::named(options.wavelet).length());
+    int levels = 1;
+    while (levels < 60 && (n >> levels) >= taps)
+        ++levels;
+    return levels;
+}
+
+int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
+    const int depth =
+        static_cast<int>(std::log2(static_cast<double>(std::max<std::size_t>(n, 1)))) - 5;
+    return std::clamp(depth, 1, maxDenoiseLevels(n, options));
+}
+
+DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options) {
+    const std::size_t n = samples.size();
+    if (n < 2)
+        throw std::invalid_argument("denoising needs at least 2 samples, not " + std::to_string(n));
+    const WaveletFilter filter = WaveletFilter::named(options.wavelet);
+    check(samples, options, maxDenoiseLevels(n, options));
+    const int levels = options.levels.value_or(autoDenoiseLevels(n, options));
+
+    DenoiseResult result;
+    if (options.shifts == 1) {
+        result = decimated(samples, filter, levels, options.boundary, options, {n, n});
+    } else {
+        const std::vector<double> extended =
+            options.boundary == DenoiseBoundary::symmetric
+                ? symmetricPeriod(samples)
+                : std::vector<double>(samples.begin(), samples.end());
+        const Lengths lengths = {n, extended.size()};
+        result = options.shifts == DenoiseOptions::allShifts
+                     ? stationary(extended, filter, levels, options, lengths)
+                     : cycleSpun(extended, filter, levels, options.shifts, options, lengths);
+        result.samples.resize(n);
+    }
+    result.levels = levels;
+    return result;
+}
+
+std::string_view shrinkageName(const DenoiseOptions& options) {
+    if (options.rule == DenoiseRule::block)
+        return "block factor";
+    if (options.rule == DenoiseRule::ebayes && !options.thresholding)
+        return "posterior median";
+    return nameOf(options.thresholding.value_or(BandShrinker::ownFunction(options.rule)));
+}
+
+std::vector<std::string> denoiseWaveletNames() {
+    return WaveletFilter::names();
+}
+
+std::string_view nameOf(DenoiseBoundary boundary) {
+    return nameIn(boundary, boundaryNames);
+}
+std::string_view nameOf(DenoiseRule rule) {
+    return nameIn(rule, ruleNames);
+}
+std::string_view nameOf(DenoiseThresholding thresholding) {
+    return nameIn(thresholding, thresholdingNames);
+}
+DenoiseBoundary parseDenoiseBoundary(std::string_view name) {
+    return parseName(name, boundaryNames, "boundary");
+}
+DenoiseRule parseDenoiseRule(std::string_view name) {
+    return parseName(name, ruleNames, "rule");
+}
+DenoiseThresholding parseDenoiseThresholding(std::string_view name) {
+    return parseName(name, thresholdingNames, "thresholding");
+}

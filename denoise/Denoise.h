@@ -1,0 +1,116 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Blind wavelet denoising of one signal: the noise level and the thresholds come from the data.
+//
+// The signal y = f + e, e white (or, with level-wise noise, coloured) Gaussian noise, goes
+// through an orthonormal wavelet transform of J levels; each detail band j = 1 .. J (1 the finest)
+// is shrunk by a rule that sees only the band, its noise deviation sigma_j and the signal length
+// N; the approximation band stays as it is; the inverse transform gives the estimate of f.
+// Every figure below is in the units of the decimated orthonormal transform, whatever transform
+// runs, so that thresholds of different transforms compare.
+//
+// Noise      mad        sigma_j = sigma = median |d_1| / 0.6745 over the finest band d_1
+//            levelMad   sigma_j = median |d_j| / 0.6745 over band j itself
+//            given      sigma_j = DenoiseOptions::sigma
+// Rules (threshold t_j for band j of n_j coefficients):
+//            universal  t_j = sigma_j sqrt(2 log N)
+//            minimax    t_j = sigma_j (0.3936 + 0.1829 log2 N) for N > 32, else 0
+//            sure       t_j minimises Stein's unbiased risk of soft thresholding over
+//                       [0, sigma_j sqrt(2 log n_j)]; a band too sparse for SURE to be reliable
+//                       (mean of d^2/sigma_j^2 - 1 at most (log2 n_j)^1.5 / sqrt(n_j)) takes
+//                       sigma_j sqrt(2 log n_j)
+//            bayes      t_j = sigma_j^2 / sqrt(max(mean d_j^2 - sigma_j^2, 0)), max |d_j| if that
+//                       is 0
+//            block      NeighBlock: blocks of L0 = max(1, floor(log n_j / 2)) coefficients, each
+//                       seen through a window of L0 + 2 max(1, floor(L0 / 2)) neighbours with
+//                       energy S^2, are multiplied by (1 - 4.50524 L sigma_j^2 / S^2)+;
+//                       t_j = sigma_j sqrt(4.50524) is reported
+//            ebayes     empirical Bayes: prior (1 - w) delta_0 + w Laplace(a = 0.5) on the
+//                       coefficients in sigma_j units, w by marginal maximum likelihood within
+//                       [w(universal threshold), 1], posterior median; t_j is where that median
+//                       starts to be non-zero
+// Functions  hard       x for |x| > t, else 0
+//            soft       sign(x) (|x| - t) for |x| > t, else 0
+//            garrote    x - t^2 / x for |x| > t, else 0
+// Transforms shifts 1         the decimated transform with the boundary
+//            shifts S > 1    cycle spinning: the mean over s = 0 .. S-1 of the decimated
+//                            denoiser applied to y shifted cyclically by s, shifted back; every
+//                            shift estimates its own noise and thresholds
+//            allShifts       the stationary (undecimated) periodic transform: for N a multiple
+//                            of 2^J and fixed thresholds, the mean of the decimated periodic
+//                            denoiser over all N cyclic shifts
+//            With the symmetric boundary, shifts other than 1 run periodically on x followed by x
+//            reversed (one period of its half-sample symmetric extension, 2N samples) and keep
+//            the first N; the rules still count N samples.
+// Boundary   periodic   the signal taken as one period of a cyclic sequence; the last sample of
+//                       an odd-length approximation is held aside from that level on
+//            symmetric  half-sample symmetric extension (x[-1-n] = x[n], x[N+n] = x[N-1-n]),
+//                       ceil((n + L - 1) / 2) coefficients per band: any length, exact
+//                       reconstruction, no wrap-around across the ends
+//
+// Results are reproducible to the bit: every sum runs in a fixed order.
+
+enum class DenoiseBoundary { periodic, symmetric };
+enum class DenoiseRule { universal, sure, bayes, minimax, block, ebayes };
+enum class DenoiseThresholding { hard, soft, garrote };
+enum class DenoiseNoise { mad, levelMad, given };
+
+struct DenoiseOptions {
+    static constexpr int allShifts = 0;
+
+    // haar, db1 .. db30, sym2 .. sym30, coif1 .. coif5.
+    std::string wavelet = "sym8";
+    // Number of detail levels J >= 1; none chooses it from N and the filter length.
+    std::optional<int> levels;
+    DenoiseBoundary boundary = DenoiseBoundary::periodic;
+    DenoiseRule rule = DenoiseRule::universal;
+    // None: the rule's own function (hard for universal, soft for sure, bayes and minimax, the
+    // posterior median for ebayes, the block factor for block). Block takes none other.
+    std::optional<DenoiseThresholding> thresholding;
+    DenoiseNoise noise = DenoiseNoise::mad;
+    double sigma = 0.0;     // the noise deviation when noise is given: finite, >= 0
+    int shifts = allShifts; // allShifts, or S >= 1 (at most N)
+};
+
+struct DenoiseResult {
+    std::vector<double> samples;   // the estimate, as long as the input
+    int levels = 0;                // J as run
+    std::vector<double> sigma;     // sigma_j, j = 1 .. J (index 0 the finest)
+    std::vector<double> threshold; // t_j, j = 1 .. J; with cycle spinning those of shift 0
+};
+
+// Denoises samples (at least 2, all finite). Throws std::invalid_argument with a message naming
+// the option for an unknown wavelet, levels < 1 or above maxDenoiseLevels, shifts < 0 or above N,
+// a given sigma that is negative or not finite, block with a thresholding function, or samples
+// that are too few or not finite. std::bad_alloc passes through.
+DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options);
+
+// The deepest J the options allow for a signal of n samples: the largest J whose last split
+// still reads at least as many samples as the filter has taps, n / 2^(J-1) >= L, and 1 at least.
+// Throws std::invalid_argument for an unknown wavelet.
+int maxDenoiseLevels(std::size_t n, const DenoiseOptions& options);
+
+// The J chosen when options.levels is none.
+int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options);
+
+// Every wavelet name denoise accepts, in the order of the list above.
+std::vector<std::string> denoiseWaveletNames();
+
+// Names as the command line and the bindings spell them ("periodic", "level-mad", ...), and the
+// reverse; the parsers throw std::invalid_argument listing the accepted names.
+std::string_view nameOf(DenoiseBoundary boundary);
+std::string_view nameOf(DenoiseRule rule);
+std::string_view nameOf(DenoiseThresholding thresholding);
+DenoiseBoundary parseDenoiseBoundary(std::string_view name);
+DenoiseRule parseDenoiseRule(std::string_view name);
+DenoiseThresholding parseDenoiseThresholding(std::string_view name);
+
+// What shrinks the bands under the options: "hard", "soft", "garrote", "posterior median"
+// (ebayes without a thresholding function) or "block factor".
+std::string_view shrinkageName(const DenoiseOptions& options);

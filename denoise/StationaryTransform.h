@@ -1,0 +1,27 @@
+#pragma once
+
+#include "denoise/WaveletFilter.h"
+
+#include <span>
+#include <vector>
+
+// The stationary (undecimated, maximal-overlap) periodic wavelet transform of J levels, for any
+// length N >= 1. With h~ = h / sqrt(2), g~ = g / sqrt(2), V_0 = x and s = 2^(j-1):
+//   V_j[n] = sum_k h~[k] V_(j-1)[(n + s k) mod N],   W_j[n] the same with g~,   k = 0 .. L-1
+//   inverse V_(j-1)[n] = sum_k h~[k] V_j[(n - s k) mod N] + g~[k] W_j[(n - s k) mod N]
+// The inverse is exact for every N as |H~|^2 + |G~|^2 = 1 at every frequency. For N a multiple
+// of 2^J, the decimated periodic transform of x shifted cyclically by r (x[(n + r) mod N]) has
+// the level-j detail coefficients 2^(j/2) W_j[r + 2^j i]; so thresholding W_j at t 2^(-j/2) and
+// inverting gives the mean over all N shifts of the decimated denoiser with thresholds t.
+// Every sum starts at 0 and runs k rising, so the transform is reproducible to the bit.
+struct StationaryBands {
+    std::vector<std::vector<double>> detail; // detail[j - 1] = W_j, N coefficients each
+    std::vector<double> approximation;       // V_J
+};
+
+class StationaryTransform {
+public:
+    static StationaryBands forward(std::span<const double> signal, const WaveletFilter& filter,
+                                   int levels);
+    static std::vector<double> inverse(const StationaryBands& bands, const WaveletFilter& filter);
+};

@@ -1,0 +1,267 @@
+#include "platform/ReplacingFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The named new files that exist right now, for the signal handler to remove. A fixed table of
+// atomic pointers, because a handler may neither lock nor allocate.
+constexpr int pendingSlots = 32;
+std::atomic<char*> pendingNames[pendingSlots];
+
+extern "C" void removePendingAndDie(int signal) {
+    for (std::atomic<char*>& slot : pendingNames)
+        if (const char* name = slot.load())
+            unlink(name);
+    // The handler was reset on entry (SA_RESETHAND): the signal, raised again, ends the process
+    // as it would have without the handler once this returns.
+    raise(signal);
+}
+
+// Only signals left at their default action: a program that handles one itself keeps it.
+void installCleanupOnce() {
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            struct sigaction current {};
+            if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction cleanup {};
+            cleanup.sa_handler = removePendingAndDie;
+            cleanup.sa_flags = SA_RESETHAND;
+            sigemptyset(&cleanup.sa_mask);
+            sigaction(signal, &cleanup, nullptr);
+        }
+    });
+}
+
+void addPending(const std::string& name) {
+    installCleanupOnce();
+    char* copy = strdup(name.c_str());
+    for (std::atomic<char*>& slot : pendingNames) {
+        char* empty = nullptr;
+        if (copy && slot.compare_exchange_strong(empty, copy))
+            return;
+    }
+    std::free(copy);
+}
+
+void removePending(const std::string& name) {
+    for (std::atomic<char*>& slot : pendingNames) {
+        char* held = slot.load();
+        if (held && name == held && slot.compare_exchange_strong(held, nullptr)) {
+            std::free(held);
+            return;
+        }
+    }
+}
+
+std::string directoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string directoryToOpen(const std::string& path) {
+    const std::string directory = directoryOf(path);
+    return directory.empty() ? "." : directory;
+}
+
+std::string suffixOf(const std::string& path) {
+    const auto dot = path.rfind('.');
+    const auto slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return {};
+    return path.substr(dot);
+}
+
+// The file a chain of symbolic links ends at; a link that cannot be read ends the chain, and a
+// loop is left for the caller to meet as a link.
+std::string resolveLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat status;
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), link.data(), link.size());
+        if (length < 0)
+            return path;
+        link.resize(static_cast<std::size_t>(length));
+        path = link.front() == '/' ? link : directoryOf(path) + link;
+    }
+    return path;
+}
+
+mode_t currentUmask() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return mask;
+}
+
+// An unnamed file is linked to a name through /proc, which must be there for it.
+bool unnamedFilesLinkable() {
+    return access("/proc/self/fd", X_OK) == 0;
+}
+
+std::string descriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+void syncDirectoryOf(const std::string& path) {
+    const int directory = ::open(directoryToOpen(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return;
+    fsync(directory);
+    close(directory);
+}
+
+} // namespace
+
+ReplacingFile::ReplacingFile(const std::string& name, Naming naming) : target(resolveLinks(name)) {
+    open(naming);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (fd >= 0)
+        close(fd);
+    if (!hidden.empty()) {
+        unlink(hidden.c_str());
+        removePending(hidden);
+    }
+}
+
+bool ReplacingFile::fail(int number) {
+    errorNumber = number;
+    return false;
+}
+
+bool ReplacingFile::open(Naming naming) {
+    struct stat status;
+    if (lstat(target.c_str(), &status) != 0) {
+        if (errno != ENOENT)
+            return fail(errno);
+        return openBeside(naming, false, 0666 & ~currentUmask(), 0, 0);
+    }
+    if (S_ISLNK(status.st_mode))
+        return fail(ELOOP);
+    if (S_ISDIR(status.st_mode))
+        return fail(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        return openInPlace();
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return fail(errno);
+    if (status.st_nlink > 1)
+        return openInPlace();
+    if (openBeside(naming, true, status.st_mode & 07777, status.st_uid, status.st_gid))
+        return true;
+    // No new file could be made to stand in for this one: a directory closed to us, or an
+    // owner we cannot give it.
+    if (errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS)
+        return openInPlace();
+    return false;
+}
+
+bool ReplacingFile::openInPlace() {
+    writesInPlace = true;
+    errorNumber = 0;
+    fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    return fd >= 0 || fail(errno);
+}
+
+bool ReplacingFile::openBeside(Naming naming, bool exists, unsigned mode, unsigned owner,
+                               unsigned group) {
+    if (naming == Naming::Unnamed && unnamedFilesLinkable()) {
+        fd = ::open(directoryToOpen(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        // Some file systems have no unnamed files; those take a named one.
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return fail(errno);
+    }
+    if (fd < 0 && !openNamed(naming == Naming::NamedWithSuffix))
+        return false;
+    const bool keepsOwner =
+        !exists || (owner == geteuid() && group == getegid()) || fchown(fd, owner, group) == 0;
+    // After the owner: changing it clears the set-id bits.
+    if (!keepsOwner || fchmod(fd, mode) != 0) {
+        const int reason = keepsOwner ? errno : EPERM;
+        close(fd);
+        fd = -1;
+        if (!hidden.empty()) {
+            unlink(hidden.c_str());
+            removePending(hidden);
+            hidden.clear();
+        }
+        return fail(reason);
+    }
+    return true;
+}
+
+bool ReplacingFile::openNamed(bool withSuffix) {
+    const std::string suffix = withSuffix ? suffixOf(target) : std::string();
+    std::string name = directoryOf(target) + ".wshrink-save-XXXXXX" + suffix;
+    fd = mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0)
+        return fail(errno);
+    hidden = name;
+    addPending(hidden);
+    return true;
+}
+
+std::string ReplacingFile::writePath() const {
+    if (writesInPlace)
+        return target;
+    return hidden.empty() ? descriptorPath(fd) : hidden;
+}
+
+bool ReplacingFile::prepare() {
+    if (fd < 0)
+        return fail(errorNumber ? errorNumber : EBADF);
+    // A pipe or a terminal written in place has nothing to flush.
+    if (fsync(fd) != 0 && errno != EINVAL)
+        return fail(errno);
+    if (!writesInPlace && hidden.empty()) {
+        // The unnamed file gets a hidden name beside the target, from which a rename can put it
+        // in place atomically.
+        static std::atomic<unsigned> serial{0};
+        for (int attempt = 0; hidden.empty(); ++attempt) {
+            const std::string name = directoryOf(target) + ".wshrink-save-" +
+                                     std::to_string(getpid()) + "-" + std::to_string(serial++);
+            addPending(name);
+            if (linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, name.c_str(),
+                       AT_SYMLINK_FOLLOW) == 0) {
+                hidden = name;
+                break;
+            }
+            const int reason = errno;
+            removePending(name);
+            if (reason != EEXIST || attempt == 100)
+                return fail(reason);
+        }
+    }
+    prepared = true;
+    return true;
+}
+
+bool ReplacingFile::commit() {
+    if (!prepared && !prepare())
+        return false;
+    const int closing = fd;
+    fd = -1;
+    if (close(closing) != 0 && errno != EINTR)
+        return fail(errno);
+    if (writesInPlace)
+        return true;
+    if (std::rename(hidden.c_str(), target.c_str()) != 0)
+        return fail(errno);
+    removePending(hidden);
+    hidden.clear();
+    syncDirectoryOf(target);
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+
+// A save that leaves the old file or the new one, never a half: the new contents are written
+// beside the target and take its place only once whole and flushed to the disk.
+//
+// Opening follows a symbolic link to the file it names (the link stays a link) and refuses what
+// the shell's `>` refuses: a directory (EISDIR) or an existing file the process may not write
+// (EACCES, EROFS). The new contents go into an unnamed file (O_TMPFILE) in the target's directory
+// where the file system has them, and into a hidden named one otherwise, which is removed again on
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE where those have their default action. The new file gets
+// the mode of the file it replaces (0666 less the umask for a new name) and its owner and group.
+//
+// Where a replacement cannot keep the target what it was (its directory is not writable, it has
+// other hard links, its owner or group cannot be set by this process, it is no regular file such
+// as a device or a pipe) the target itself is truncated and written, as an editor does.
+//
+// Saving is two steps, so that two files can be made ready before either takes its place:
+// prepare() flushes the contents to the disk and names the new file; commit() moves it into place
+// and flushes the directory. Destroying the object before commit() abandons the new contents and
+// removes the new file. Every failure keeps the reason (an errno value) in error().
+class ReplacingFile {
+public:
+    enum class Naming {
+        Unnamed,        // an unnamed file where the system has them
+        NamedWithSuffix // a hidden name ending in the target's suffix, for writers that need one
+    };
+
+    explicit ReplacingFile(const std::string& name, Naming naming = Naming::Unnamed);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool isOpen() const { return fd >= 0; }
+    // The open file, for writing; valid until commit() or destruction.
+    int descriptor() const { return fd; }
+    // A name under which the new contents can be opened afresh, for writers that take a name.
+    std::string writePath() const;
+    // True when the target is written in place (see above).
+    bool inPlace() const { return writesInPlace; }
+
+    bool prepare();
+    bool commit();
+    int error() const { return errorNumber; }
+
+private:
+    bool open(Naming naming);
+    bool openInPlace();
+    bool openBeside(Naming naming, bool exists, unsigned mode, unsigned owner, unsigned group);
+    bool openNamed(bool withSuffix);
+    bool fail(int number);
+
+    std::string target; // the file to replace, symbolic links resolved
+    std::string hidden; // the new file's name beside the target, once it has one
+    int fd = -1;
+    bool writesInPlace = false;
+    bool prepared = false;
+    int errorNumber = 0;
+};

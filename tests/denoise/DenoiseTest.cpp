@@ -1,0 +1,184 @@
+#include "denoise/Denoise.h"
+#include "denoise/DecimatedTransform.h"
+#include "tests/denoise/DenoiseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+struct BadOptions {
+    const char* what;
+    std::size_t n;
+    std::function<void(DenoiseOptions&)> set;
+    const char* message;
+};
+
+TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
+    const BadOptions cases[] = {
+        {"unknown wavelet", 64, [](DenoiseOptions& o) { o.wavelet = "db99"; },
+         "unknown wavelet 'db99' (haar, db1-db30, sym2-sym30, coif1-coif5)"},
+        {"no level", 64, [](DenoiseOptions& o) { o.levels = 0; },
+         "levels: 0 is outside 1 .. 3 for 64 samples and sym8"},
+        {"too deep", 64, [](DenoiseOptions& o) { o.levels = 4; },
+         "levels: 4 is outside 1 .. 3 for 64 samples and sym8"},
+        {"negative shifts", 64, [](DenoiseOptions& o) { o.shifts = -1; },
+         "shifts: -1 is outside 1 .. 64 (the number of samples), or all"},
+        {"more shifts than samples", 64, [](DenoiseOptions& o) { o.shifts = 65; },
+         "shifts: 65 is outside 1 .. 64 (the number of samples), or all"},
+        {"negative noise", 64,
+         [](DenoiseOptions& o) {
+             o.noise = DenoiseNoise::given;
+             o.sigma = -1;
+         },
+         "noise: the given deviation -1 is not a finite number >= 0"},
+        {"noise not finite", 64,
+         [](DenoiseOptions& o) {
+             o.noise = DenoiseNoise::given;
+             o.sigma = std::numeric_limits<double>::quiet_NaN();
+         },
+         "noise: the given deviation nan is not a finite number >= 0"},
+        {"block with a function", 64,
+         [](DenoiseOptions& o) {
+             o.rule = DenoiseRule::block;
+             o.thresholding = DenoiseThresholding::hard;
+         },
+         "thresholding: the block rule shrinks whole blocks and takes no thresholding function"},
+        {"one sample", 1, [](DenoiseOptions&) {}, "denoising needs at least 2 samples, not 1"},
+    };
+    for (const BadOptions& c : cases) {
+        SCOPED_TRACE(c.what);
+        DenoiseOptions options;
+        c.set(options);
+        const std::vector<double> samples(c.n, 1.0);
+        try {
+            denoise(samples, options);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    std::vector<double> samples(64, 1.0);
+    samples[10] = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(denoise(samples, {}), std::invalid_argument);
+}
+
+TEST(DenoiseTest, NamesRoundTripAndUnknownOnesListTheAcceptedOnes) {
+    for (const DenoiseRule rule : {DenoiseRule::universal, DenoiseRule::sure, DenoiseRule::bayes,
+                                   DenoiseRule::minimax, DenoiseRule::block, DenoiseRule::ebayes})
+        EXPECT_EQ(parseDenoiseRule(nameOf(rule)), rule);
+    EXPECT_EQ(parseDenoiseBoundary("symmetric"), DenoiseBoundary::symmetric);
+    EXPECT_EQ(parseDenoiseThresholding("garrote"), DenoiseThresholding::garrote);
+    try {
+        parseDenoiseThresholding("firm");
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "unknown thresholding 'firm' (hard, soft, garrote)");
+    }
+}
+
+// The transforms and rules as users combine them.
+struct Method {
+    DenoiseRule rule;
+    int shifts;
+    DenoiseBoundary boundary;
+};
+
+std::vector<Method> everyMethod() {
+    std::vector<Method> out;
+    for (const DenoiseRule rule : {DenoiseRule::universal, DenoiseRule::sure, DenoiseRule::bayes,
+                                   DenoiseRule::minimax, DenoiseRule::block, DenoiseRule::ebayes})
+        for (const int shifts : {1, 4, DenoiseOptions::allShifts})
+            for (const DenoiseBoundary boundary :
+                 {DenoiseBoundary::periodic, DenoiseBoundary::symmetric})
+                out.push_back({rule, shifts, boundary});
+    return out;
+}
+
+std::string describe(const Method& m) {
+    return std::string(nameOf(m.rule)) + ", shifts " + std::to_string(m.shifts) + ", " +
+           std::string(nameOf(m.boundary));
+}
+
+TEST(DenoiseTest, EveryMethodLeavesANoiselessSignalAlone) {
+    const std::vector<double> constant(100, 2.5);
+    for (const Method& m : everyMethod()) {
+        SCOPED_TRACE(describe(m));
+        DenoiseOptions options;
+        options.rule = m.rule;
+        options.shifts = m.shifts;
+        options.boundary = m.boundary;
+        const DenoiseResult result = denoise(constant, options);
+        EXPECT_EQ(result.levels, autoDenoiseLevels(100, options));
+        ASSERT_EQ(result.sigma.size(), static_cast<std::size_t>(result.levels));
+        for (std::size_t j = 0; j < result.sigma.size(); ++j) {
+            // Rounding of the taps leaves a trace of the constant in the detail bands.
+            EXPECT_NEAR(result.sigma[j], 0.0, 1e-10);
+            EXPECT_NEAR(result.threshold[j], 0.0, 1e-10);
+        }
+        for (const double x : result.samples)
+            ASSERT_NEAR(x, 2.5, 1e-9);
+    }
+}
+
+TEST(DenoiseTest, EveryMethodRemovesNoiseFromASignalOfAnyLength) {
+    const std::size_t n = 1000;
+    const std::vector<double> clean = heavisine(n);
+    const std::vector<double> noise = gaussianNoise(n, 0.5, 21);
+    std::vector<double> noisy(n);
+    for (std::size_t i = 0; i < n; ++i)
+        noisy[i] = clean[i] + noise[i];
+    const double input = snrDecibels(clean, noisy);
+    for (const Method& m : everyMethod()) {
+        SCOPED_TRACE(describe(m));
+        DenoiseOptions options;
+        options.rule = m.rule;
+        options.shifts = m.shifts;
+        options.boundary = m.boundary;
+        const DenoiseResult result = denoise(noisy, options);
+        ASSERT_EQ(result.samples.size(), n);
+        EXPECT_GT(snrDecibels(clean, result.samples), input + 5.0);
+        EXPECT_NEAR(result.sigma[0], 0.5, 0.05);
+    }
+}
+
+TEST(DenoiseTest, NoiseEstimatesMatchKnownNoise) {
+    const std::size_t n = 1 << 14;
+    const std::vector<double> white = gaussianNoise(n, 0.7, 1);
+    for (const int shifts : {1, DenoiseOptions::allShifts}) {
+        SCOPED_TRACE(shifts);
+        DenoiseOptions options;
+        options.shifts = shifts;
+        options.levels = 4;
+        const DenoiseResult result = denoise(white, options);
+        for (const double sigma : result.sigma)
+            EXPECT_NEAR(sigma, 0.7, 0.7 * 0.03);
+        options.noise = DenoiseNoise::given;
+        options.sigma = 0.25;
+        EXPECT_EQ(denoise(white, options).sigma, std::vector<double>(4, 0.25));
+    }
+
+    // Coloured noise: white bands of deviation 0.2, 0.4, 0.8, 1.6 from the finest to level 4.
+    const WaveletFilter filter = WaveletFilter::named("sym8");
+    DecimatedBands bands = DecimatedTransform::forward(std::vector<double>(n, 0.0), filter, 4,
+                                                       DenoiseBoundary::periodic);
+    for (std::size_t j = 0; j < 4; ++j)
+        bands.detail[j] = gaussianNoise(bands.detail[j].size(),
+                                        0.2 * std::ldexp(1.0, static_cast<int>(j)), 40 + j);
+    const std::vector<double> coloured =
+        DecimatedTransform::inverse(bands, filter, DenoiseBoundary::periodic);
+    DenoiseOptions options;
+    options.shifts = 1;
+    options.levels = 4;
+    options.noise = DenoiseNoise::levelMad;
+    const DenoiseResult result = denoise(coloured, options);
+    for (std::size_t j = 0; j < 4; ++j) {
+        const double expected = 0.2 * std::ldexp(1.0, static_cast<int>(j));
+        EXPECT_NEAR(result.sigma[j], expected, expected * 0.08) << "level " << j + 1;
+    }
+}
+
+} // namespace

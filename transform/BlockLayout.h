@@ -1,0 +1,157 @@
+#pragma once
+
+#include "transform/NodeReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+// One block of a filter step in the lane layout: block output e = lane * rows + row sits at entry
+// row * Lanes + lane of a buffer, and so does the stream entry that its window starts with.
+// Stream 1 always starts one coefficient after stream 0, and an output's two channels go to
+// neighbouring positions, so both streams are gathered, and both channels scattered, as pairs.
+// Only data moves here: the same code serves every lane count, and InstructionSet compiles it
+// once for each.
+template <int Lanes> struct BlockLayout {
+    long long rows;
+    long long entries; // stream entries per lane: rows + keep
+
+    // streams[s][v * Lanes + k] = coefficient first + s + 2 (k rows + v) for the `wanted`
+    // entries of the block (count + keep of them in all), 0 past them: such outputs are
+    // computed, never written.
+    template <bool Unit>
+    void gather(double* const* streams, const NodeReader& x, long long first,
+                long long wanted) const {
+        long long inLane[Lanes];
+        for (int k = 0; k < Lanes; ++k)
+            inLane[k] = std::clamp(wanted - k * rows, 0LL, entries);
+        // Rows whose entries all lie inside the node need neither wrap-around nor padding.
+        const long long last = first + 1 + 2 * (Lanes - 1) * rows;
+        const long long low = std::clamp((1 - first) / 2, 0LL, entries);
+        const long long high =
+            std::clamp(std::min((x.period - last + 1) / 2, inLane[Lanes - 1]), low, entries);
+        const auto slowRow = [&](long long v) {
+            for (int s = 0; s < 2; ++s)
+                for (int k = 0; k < Lanes; ++k)
+                    streams[s][v * Lanes + k] =
+                        v < inLane[k] ? x(first + s + 2 * (k * rows + v)) : 0.0;
+        };
+        for (long long v = 0; v < low; ++v)
+            slowRow(v);
+        const double* lane0 = x.node + first * x.step;
+        const long long laneStride = 2 * rows * x.step;
+        // Where every pair is a cache line of its own, ask for the lines some rows ahead: the
+        // lanes' strides are too long for the hardware to follow them in time.
+        const std::uintptr_t ahead = x.step >= 8 ? prefetchRows * 2 * x.step * sizeof(double) : 0;
+        long long v = low;
+        if constexpr (Unit && Lanes % 4 == 0)
+            v = gatherRowPairs(streams, lane0, laneStride, low, high);
+        for (; v < high; ++v)
+            for (int k = 0; k < Lanes; k += 2) {
+                const double* at = lane0 + k * laneStride + 2 * v * x.step;
+                if (ahead) {
+                    prefetch(at, ahead);
+                    prefetch(at + laneStride, ahead);
+                }
+                const Pair a = loadPair<Unit>(at, x.step);
+                const Pair b = loadPair<Unit>(at + laneStride, x.step);
+                const Pair even = firsts(a, b), odd = seconds(a, b);
+                std::memcpy(streams[0] + v * Lanes + k, &even, sizeof even);
+                std::memcpy(streams[1] + v * Lanes + k, &odd, sizeof odd);
+            }
+        for (long long v = high; v < entries; ++v)
+            slowRow(v);
+    }
+
+    // node[(2 (i0 + e) + c) step] = outputs[c][entry of e], for the block's count outputs.
+    template <bool Unit>
+    void scatter(double* node, long long step, long long i0, long long count,
+                 double* const* outputs) const {
+        double* pair0 = node + 2 * i0 * step;
+        const long long laneStride = 2 * rows * step;
+        const long long full = std::clamp(count - (Lanes - 1) * rows, 0LL, rows);
+        for (long long v = 0; v < full; ++v)
+            for (int k = 0; k < Lanes; k += 2) {
+                Pair low, high;
+                std::memcpy(&low, outputs[0] + v * Lanes + k, sizeof low);
+                std::memcpy(&high, outputs[1] + v * Lanes + k, sizeof high);
+                double* at = pair0 + k * laneStride + 2 * v * step;
+                storePair<Unit>(at, step, firsts(low, high));
+                storePair<Unit>(at + laneStride, step, seconds(low, high));
+            }
+        for (long long v = full; v < rows; ++v)
+            for (int k = 0; k < Lanes && k * rows + v < count; ++k) {
+                double* at = pair0 + k * laneStride + 2 * v * step;
+                at[0] = outputs[0][v * Lanes + k];
+                at[step] = outputs[1][v * Lanes + k];
+            }
+    }
+
+private:
+    typedef double Pair __attribute__((vector_size(16)));
+    typedef long long PairIndex __attribute__((vector_size(16)));
+    typedef double Quad __attribute__((vector_size(32)));
+    typedef long long QuadIndex __attribute__((vector_size(32)));
+
+    // Rows ahead that the gather asks for; the address need not lie in the node (prefetches never
+    // fault), so it is formed as an integer.
+    static constexpr std::uintptr_t prefetchRows = 8;
+    static void prefetch(const double* p, std::uintptr_t bytesAhead) {
+        __builtin_prefetch(
+            reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(p) + bytesAhead));
+    }
+
+    // Two adjacent coefficients, at p[0] and p[step]; one load when they are neighbours.
+    template <bool Unit> static Pair loadPair(const double* p, long long step) {
+        if constexpr (Unit) {
+            Pair v;
+            std::memcpy(&v, p, sizeof v);
+            return v;
+        }
+        return Pair{p[0], p[step]};
+    }
+
+    template <bool Unit> static void storePair(double* p, long long step, Pair v) {
+        if constexpr (Unit) {
+            std::memcpy(p, &v, sizeof v);
+        } else {
+            p[0] = v[0];
+            p[step] = v[1];
+        }
+    }
+
+    // (a[0], b[0]) and (a[1], b[1]): turns two pairs of the node into two pairs of lanes and back.
+    static Pair firsts(Pair a, Pair b) { return __builtin_shuffle(a, b, PairIndex{0, 2}); }
+    static Pair seconds(Pair a, Pair b) { return __builtin_shuffle(a, b, PairIndex{1, 3}); }
+
+    // The unit-stride gather of groups of four lanes, two rows at a time: one whole vector of
+    // each lane holds both rows' pairs, and a 4 x 4 transpose turns them into both streams' two
+    // rows of the group. Returns the first row not gathered.
+    static long long gatherRowPairs(double* const* streams, const double* lane0,
+                                    long long laneStride, long long low, long long high) {
+        double* const stream[2] = {streams[0], streams[1]};
+        long long v = low;
+        for (; v + 2 <= high; v += 2)
+            for (int g = 0; g < Lanes; g += 4) {
+                const double* at = lane0 + g * laneStride + 2 * v;
+                Quad q0, q1, q2, q3;
+                std::memcpy(&q0, at, sizeof q0);
+                std::memcpy(&q1, at + laneStride, sizeof q1);
+                std::memcpy(&q2, at + 2 * laneStride, sizeof q2);
+                std::memcpy(&q3, at + 3 * laneStride, sizeof q3);
+                const Quad even01 = __builtin_shuffle(q0, q1, QuadIndex{0, 4, 2, 6});
+                const Quad even23 = __builtin_shuffle(q2, q3, QuadIndex{0, 4, 2, 6});
+                const Quad odd01 = __builtin_shuffle(q0, q1, QuadIndex{1, 5, 3, 7});
+                const Quad odd23 = __builtin_shuffle(q2, q3, QuadIndex{1, 5, 3, 7});
+                const Quad rows[4] = {__builtin_shuffle(even01, even23, QuadIndex{0, 1, 4, 5}),
+                                      __builtin_shuffle(even01, even23, QuadIndex{2, 3, 6, 7}),
+                                      __builtin_shuffle(odd01, odd23, QuadIndex{0, 1, 4, 5}),
+                                      __builtin_shuffle(odd01, odd23, QuadIndex{2, 3, 6, 7})};
+                std::memcpy(stream[0] + v * Lanes + g, &rows[0], sizeof rows[0]);
+                std::memcpy(stream[0] + (v + 1) * Lanes + g, &rows[1], sizeof rows[1]);
+                std::memcpy(stream[1] + v * Lanes + g, &rows[2], sizeof rows[2]);
+                std::memcpy(stream[1] + (v + 1) * Lanes + g, &rows[3], sizeof rows[3]);
+            }
+        return v;
+    }
+};

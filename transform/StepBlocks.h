@@ -1,0 +1,61 @@
+#pragma once
+
+#include "transform/BlockLayout.h"
+#include "transform/FilterKernels.h"
+#include "transform/NodeReader.h"
+
+#include <algorithm>
+
+// The blocks of one filter step of a node, everything that WaveFWT planned: each block's streams
+// are gathered into the buffers before the previous block's outputs overwrite the positions that
+// its window reaches, then both channels are correlated and scattered back in place.
+// Output channel c, term t: coefficient coef[c][t * InstructionSet::coefficientCopies] (and its
+// copies) times entry u of sources[c][t]. The buffers hold a block in the layout of
+// BlockLayout<Lanes>, aligned to a whole vector; run<Lanes>() is instantiated by InstructionSet
+// only.
+struct StepBlocks {
+    // Outputs per channel and block: large enough to amortise the per-block work, small enough
+    // that a block's buffers stay in the first-level cache.
+    static constexpr long long blockOutputs = 512;
+
+    double* node;
+    long long step;
+    long long half;
+    NodeReader reader;
+    long long base; // stream 0 of the block at output i0 starts at node index 2 i0 + base
+    int keep;       // entries past the block's last output that its window reaches
+    const double* coef[2];
+    const double* const* sources[2];
+    int terms;
+    double* streams[2];
+    double* outputs[2];
+
+    template <int Lanes> void run() const;
+};
+
+template <int Lanes> void StepBlocks::run() const {
+    const auto count = [&](long long i0) { return std::min(blockOutputs, half - i0); };
+    const auto layout = [&](long long i0) {
+        const long long rows = (count(i0) + Lanes - 1) / Lanes;
+        return BlockLayout<Lanes>{rows, rows + keep};
+    };
+    const auto gather = [&](long long i0) {
+        if (step == 1)
+            layout(i0).template gather<true>(streams, reader, 2 * i0 + base, count(i0) + keep);
+        else
+            layout(i0).template gather<false>(streams, reader, 2 * i0 + base, count(i0) + keep);
+    };
+    gather(0);
+    for (long long i0 = 0; i0 < half; i0 += blockOutputs) {
+        const BlockLayout<Lanes> block = layout(i0);
+        for (int c = 0; c < 2; ++c)
+            FilterKernels::correlate<Lanes>(outputs[c], block.rows * Lanes, coef[c], sources[c],
+                                            terms);
+        if (i0 + blockOutputs < half)
+            gather(i0 + blockOutputs);
+        if (step == 1)
+            block.template scatter<true>(node, step, i0, count(i0), outputs);
+        else
+            block.template scatter<false>(node, step, i0, count(i0), outputs);
+    }
+}
