@@ -1,16 +1,21 @@
 #!/usr/bin/python3
 """The Python module against PyWavelets, in one run: wall time per call, call overhead included.
 
-    PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_speed.py [--rounds R]
+    PYTHONPATH=build/release/python/site /usr/bin/python3 bench/python_speed.py \
+        [--rounds R] [--signals S]
 
 For N = 2^10 and 2^20 samples of noise it times pywt.wavedec + pywt.waverec (sym8,
 mode='periodization', pywt's default depth), wshrink.wavedec + wshrink.waverec with the same
 arguments, and wshrink.shrink_layers (order 8, as many layers as that depth). Each figure is the
 median over rounds of the mean of a batch of calls sized to take about 0.2 s, the programs
 interleaved within each round; ratio = PyWavelets' time / wshrink's.
+
+Then wshrink.denoise (its defaults) of S signals of 10^4 samples along axis -1, with one thread
+and with every core: the speed-up and its share of the core count.
 """
 
 import argparse
+import os
 import statistics
 import time
 
@@ -47,6 +52,7 @@ def programs(x, levels):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--signals", type=int, default=2000)
     args = parser.parse_args()
     rng = np.random.default_rng(7)
     print("| N | levels | program | time per call | ns per sample | PyWavelets / this |")
@@ -67,7 +73,23 @@ def main():
             shown = t * (1e6 if unit == "us" else 1e3)
             print(f"| 2^{exponent} | {levels} | {name} | {shown:.2f} {unit} | {t / n * 1e9:.2f} "
                   f"| {peer / t:.2f} |")
+    denoise_scaling(rng, args.signals, args.rounds)
 
+
+def denoise_scaling(rng, count, rounds):
+    signals = rng.standard_normal((count, 10000))
+    cores = len(os.sched_getaffinity(0))
+    times = {1: [], -1: []}
+    for _ in range(max(1, rounds // 2)):
+        for workers in times:
+            start = time.perf_counter()
+            wshrink.denoise(signals, workers=workers)
+            times[workers].append(time.perf_counter() - start)
+    one, every = (statistics.median(times[w]) for w in (1, -1))
+    print()
+    print(f"denoise, {count} signals of 10^4 samples: one thread {one:.2f} s, {cores} threads "
+          f"{every:.2f} s: {one / every:.2f} times the one-thread rate, "
+          f"{one / every / cores:.2f} x cores")
 
 if __name__ == "__main__":
     main()

@@ -5,7 +5,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <sched.h>
 #include <string_view>
+#include <thread>
 
 namespace SampleArray {
 
@@ -108,7 +110,11 @@ int bounded(long long value, const std::string& name, long long min, long long m
 
 int threadCount(long long workers) {
     if (workers == -1) {
-        return static_cast<int>(py::len(py::module_::import("os").attr("sched_getaffinity")(0)));
+        // The cores this process may run on, as os.sched_getaffinity counts them.
+        cpu_set_t cores;
+        if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+            return CPU_COUNT(&cores);
+        return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
     if (workers < 1)
         throw py::value_error("workers must be a positive count of threads, or -1 for every core, "

@@ -264,7 +264,7 @@ without a copy). The engine's diagnostic lines are issued as EngineWarning.)";
 
     m.def("shrink_layers", &shrinkLayersPy, py::arg("x"), py::arg("order") = 8,
           py::arg("layers") = 1, py::arg("parameter") = 4.0, py::arg("samples") = py::none(),
-          py::kw_only(), py::arg("axis") = -1, py::arg("workers") = 1,
+          py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
           R"(Denoise signals by layer-wise hard thresholding.
 
 One periodic Symlet transform of `order` (2 to 30) runs `layers` levels deep; each detail band

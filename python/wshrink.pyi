@@ -23,7 +23,7 @@ def shrink_layers(
     samples: int | None = None,
     *,
     axis: int = -1,
-    workers: int = 1,
+    workers: int = -1,
 ) -> _Float64Array:
     """Denoise signals by layer-wise hard thresholding, bit for bit as wshrink-cli does."""
 

@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Denoise many signals on a Dask cluster with wshrink.shrink_layers.
+"""Denoise many signals on a Dask cluster with wshrink.denoise.
 
     PYTHONPATH=build/release/python/site /usr/bin/python3 python/examples/dask_denoise.py
     /usr/bin/python3 python/examples/dask_denoise.py --scheduler tcp://scheduler-host:8786
 
 The signals are one dask array of shape (count, length), chunked along the signal axis only:
-each task shrinks a block of whole signals in one call, and every block's result is what one
+each task denoises a block of whole signals in one call, and every block's result is what one
 process computes for it, bit for bit. Without --scheduler the example starts a LocalCluster of
 worker processes on this machine; with it, it runs on that cluster, whose workers must be able to
 import wshrink (install the module there, or put its folder on their PYTHONPATH). A program that
@@ -22,17 +22,18 @@ from dask.distributed import Client, LocalCluster
 import wshrink
 
 
-def shrink_block(block, order, layers, parameter):
-    """One task: every row of a block of whole signals. (The compiled function cannot be pickled;
-    this one is, by reference to this module or, in a script, by value.)"""
-    return wshrink.shrink_layers(block, order, layers, parameter)
+def denoise_block(block, options):
+    """One task: every row of a block of whole signals, on the task's one thread (the cluster
+    spreads the tasks). The compiled function cannot be pickled; this one is, by reference to
+    this module or, in a script, by value."""
+    return wshrink.denoise(block, **options, workers=1)
 
 
-def denoise(signals, order=8, layers=3, parameter=4.0):
-    """The shrinkage of every row of a 2-D dask array, as a dask array of the same chunks."""
+def denoise(signals, **options):
+    """wshrink.denoise(row, **options) of every row of a 2-D dask array, in the same chunks."""
     if signals.numblocks[1] != 1:
         signals = signals.rechunk({1: -1})  # a signal must not be split between tasks
-    return signals.map_blocks(shrink_block, order, layers, parameter, dtype=np.float64,
+    return signals.map_blocks(denoise_block, options, dtype=np.float64,
                               meta=np.empty((0, 0), dtype=np.float64))
 
 
@@ -51,7 +52,7 @@ def main():
     parser.add_argument("--signals", type=int, default=10000)
     parser.add_argument("--length", type=int, default=4096)
     parser.add_argument("--chunk", type=int, default=500, help="signals per task")
-    parser.add_argument("--layers", type=int, default=3)
+    parser.add_argument("--rule", default="universal")
     args = parser.parse_args()
 
     cluster = None
@@ -65,14 +66,14 @@ def main():
         signals = noisy_doppler(args.signals, args.length)
         blocks = da.from_array(signals, chunks=(args.chunk, -1))
         start = time.perf_counter()
-        result = denoise(blocks, layers=args.layers).compute()
+        result = denoise(blocks, rule=args.rule).compute()
         spread = time.perf_counter() - start
         start = time.perf_counter()
-        alone = wshrink.shrink_layers(signals, 8, args.layers, 4.0)
+        alone = wshrink.denoise(signals, rule=args.rule, workers=1)
         single = time.perf_counter() - start
         print(f"{args.signals} signals of {args.length} samples on "
               f"{len(client.scheduler_info()['workers'])} workers: {spread:.2f} s "
-              f"(one process: {single:.2f} s), "
+              f"(one thread: {single:.2f} s), "
               f"{'identical' if np.array_equal(result, alone) else 'DIFFERENT'} results")
     finally:
         client.close()

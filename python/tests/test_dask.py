@@ -20,8 +20,9 @@ def test_blocks_on_worker_processes_equal_one_process():
                       dashboard_address=None) as cluster, Client(cluster) as client:
         # The workers import the example's task function as any cluster's would.
         client.upload_file(str(EXAMPLE))
-        # Blocks split along the samples too are joined before they are shrunk.
+        # Blocks split along the samples too are joined before they are denoised.
         blocks = da.from_array(signals, chunks=(400, 128))
-        result = client.compute(dask_denoise.denoise(blocks, layers=4)).result(timeout=120)
+        options = dict(wavelet="db4", rule="sure", shifts=4)
+        result = client.compute(dask_denoise.denoise(blocks, **options)).result(timeout=120)
         assert len(client.scheduler_info()["workers"]) == 2
-    assert np.array_equal(result, wshrink.shrink_layers(signals, 8, 4, 4.0))
+    assert np.array_equal(result, wshrink.denoise(signals, **options))
