@@ -2,7 +2,7 @@
 """Quality benchmark of the blind denoiser: SNR of wshrink's methods and of the peers, and timing.
 
 Run through bench/quality, which builds wshrink-cli and the timing tool first:
-    bench/quality [--seeds N] [--jobs N] [--sweep] [--no-timing]
+    bench/quality [--seeds N] [--jobs N] [--sweep] [--no-timing | --timing-only]
 
 Every case is a clean test signal f of length N, white Gaussian noise scaled to an input SNR
 (5, 10 or 20 dB) and a seed; every method sees only the noisy signal y. SNR = 10 log10(sum f^2 /
@@ -197,25 +197,38 @@ def run_r_peers(cases, workdir):
 
 DEFAULT = "wshrink --denoise"
 WSHRINK = {DEFAULT: []}
+# The settings around the default (stationary, symmetric, sym4, full depth, universal, hard):
+# every rule with every transform and boundary, then one part of the default changed at a time.
 SWEEP = {}
 for _rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes"):
     for _shifts, _tag in (("1", "dec"), ("16", "x16"), ("all", "TI")):
         for _boundary, _btag in (("periodic", "per"), ("symmetric", "sym")):
             SWEEP[f"{_rule} {_tag} {_btag}"] = ["--rule", _rule, "--shifts", _shifts,
                                                 "--boundary", _boundary]
-for _rule in ("universal", "minimax", "sure", "bayes"):
-    for _function in ("hard", "soft", "garrote"):
-        SWEEP[f"{_rule} {_function} TI sym"] = ["--rule", _rule, "--thresholding", _function,
-                                                "--shifts", "all", "--boundary", "symmetric"]
-for _wavelet in ("haar", "db4", "sym4", "coif3", "sym12"):
-    SWEEP[f"ebayes TI sym {_wavelet}"] = ["--rule", "ebayes", "--shifts", "all", "--boundary",
-                                          "symmetric", "--wavelet", _wavelet]
-for _levels in ("3", "4", "5", "6", "8"):
-    SWEEP[f"ebayes TI sym L{_levels}"] = ["--rule", "ebayes", "--shifts", "all", "--boundary",
-                                          "symmetric", "--levels", _levels]
+for _function in ("soft", "garrote"):
+    SWEEP[f"universal TI sym {_function}"] = ["--thresholding", _function]
+for _wavelet in ("haar", "db4", "sym6", "sym8", "coif2"):
+    SWEEP[f"universal TI sym {_wavelet}"] = ["--wavelet", _wavelet]
+SWEEP["universal TI sym level-mad"] = ["--noise", "level-mad"]
+
+
+def at_most(levels):
+    """--levels min(levels, the deepest the length allows with sym4's 8 taps)."""
+    def args(n):
+        deepest = 1
+        while (n >> deepest) >= 8:
+            deepest += 1
+        return ["--levels", str(min(levels, deepest))]
+    return args
+
+
+for _levels in (4, 5, 6, 8):
+    SWEEP[f"universal TI sym L<={_levels}"] = at_most(_levels)
 
 
 def run_wshrink(cli, args, noisy, workdir, tag):
+    if callable(args):
+        args = args(len(noisy))
     source = os.path.join(workdir, f"{tag}-in.txt")
     result = os.path.join(workdir, f"{tag}-out.txt")
     np.savetxt(source, noisy, fmt="%.17g")
@@ -296,14 +309,16 @@ def timing(timer, repeats):
                                  capture_output=True, text=True)
             return float(out.stdout)
 
-        rows = [
-            ("wshrink --denoise (default)", ours()),
-            ("wshrink universal, decimated, periodic", ours("rule", "universal", "shifts", "1")),
-            ("wshrink sure, decimated, periodic", ours("rule", "sure", "shifts", "1")),
-            ("wshrink bayes, decimated, periodic", ours("rule", "bayes", "shifts", "1")),
-            ("wshrink ebayes, decimated, periodic", ours("rule", "ebayes", "shifts", "1")),
-            ("wshrink block, decimated, periodic", ours("rule", "block", "shifts", "1")),
-            ("wshrink universal, stationary, periodic", ours("rule", "universal")),
+        # The decimated rules run the job PyWavelets' row does: sym8, periodic, 5 levels.
+        like_pywt = ("shifts", "1", "boundary", "periodic", "wavelet", "sym8", "levels", "5")
+        rows = [("wshrink --denoise (default)", ours())]
+        rows += [(f"wshrink {rule}, decimated, sym8, periodic, 5 levels",
+                  ours("rule", rule, *like_pywt))
+                 for rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes")]
+        rows += [
+            ("wshrink universal, decimated, sym4, symmetric, full depth", ours("shifts", "1")),
+            ("wshrink universal, stationary, sym8, periodic, 5 levels",
+             ours("shifts", "all", *like_pywt[2:])),
             ("PyWavelets wavedec/threshold/waverec, 5 levels",
              best_time(lambda: pywt_visu(noisy, 5, "hard"), repeats)),
             ("scikit-image denoise_wavelet BayesShrink",
@@ -319,7 +334,7 @@ def timing(timer, repeats):
     default = values["wshrink --denoise (default)"]
     spin = values["scikit-image cycle_spin 16 shifts, BayesShrink"]
     plain = values["PyWavelets wavedec/threshold/waverec, 5 levels"]
-    decimated = [v for k, v in rows if "decimated" in k]
+    decimated = [v for k, v in rows if "decimated, sym8" in k]
     print(f"\n- default --denoise / scikit-image 16-shift cycle_spin: {default / spin:.2f} "
           f"(goal < 1): {'met' if default < spin else 'NOT met'}")
     print(f"- slowest decimated rule / PyWavelets plain: {max(decimated) / plain:.2f} "
@@ -334,10 +349,14 @@ def main():
                                                         "wshrink_quality_timing"))
     parser.add_argument("--seeds", type=int, default=2)
     parser.add_argument("--jobs", type=int, default=6)
-    parser.add_argument("--repeats", type=int, default=3)
+    parser.add_argument("--repeats", type=int, default=7)
     parser.add_argument("--sweep", action="store_true", help="add wshrink's other settings")
     parser.add_argument("--no-timing", action="store_true")
+    parser.add_argument("--timing-only", action="store_true")
     args = parser.parse_args()
+    if args.timing_only:
+        timing(args.timer, args.repeats)
+        return
 
     keys = [(s, n, snr, seed) for s in SIGNALS for n in LENGTHS for snr in INPUT_SNRS
             for seed in range(args.seeds)]

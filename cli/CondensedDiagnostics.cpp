@@ -1,5 +1,6 @@
 #include "cli/CondensedDiagnostics.h"
 
+#include "platform/CrLf.h"
 #include "platform/DiagnosticStream.h"
 
 #include <algorithm>
@@ -15,12 +16,7 @@ CondensedDiagnostics::~CondensedDiagnostics() {
 }
 
 void CondensedDiagnostics::put(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (c == '\n')
-            out.push_back('\r');
-        out.push_back(c);
-    }
+    const std::string out = withCrLf(text);
     std::fwrite(out.data(), 1, out.size(), target);
 }
 

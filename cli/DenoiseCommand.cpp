@@ -124,31 +124,21 @@ void printEstimates(const DenoiseOptions& options, const DenoiseResult& result) 
 
 void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
     const char* group = "Denoising";
+    const auto option = [&](const char* name, std::string& text, const char* help,
+                            const char* type) {
+        return app.add_option(name, text, help)->type_name(type)->group(group);
+    };
     app.add_flag("--denoise", typed.denoise, "Blind denoising (see Denoising below)")->group(group);
     typed.waveletGiven =
-        app.add_option("--wavelet", typed.wavelet, "haar, db1-db30, sym2-sym30, coif1-coif5")
-            ->type_name("NAME")
-            ->group(group);
-    typed.levelsGiven = app.add_option("--levels", typed.levels, "Transform depth: N or auto")
-                            ->type_name("N|auto")
-                            ->group(group);
-    typed.boundaryGiven = app.add_option("--boundary", typed.boundary, "periodic or symmetric")
-                              ->type_name("B")
-                              ->group(group);
+        option("--wavelet", typed.wavelet, "haar, db1-db30, sym2-sym30, coif1-coif5", "NAME");
+    typed.levelsGiven = option("--levels", typed.levels, "Transform depth: N or auto", "N|auto");
+    typed.boundaryGiven = option("--boundary", typed.boundary, "periodic or symmetric", "B");
     typed.ruleGiven =
-        app.add_option("--rule", typed.rule, "universal, sure, bayes, minimax, block or ebayes")
-            ->type_name("RULE")
-            ->group(group);
+        option("--rule", typed.rule, "universal, sure, bayes, minimax, block or ebayes", "RULE");
     typed.thresholdingGiven =
-        app.add_option("--thresholding", typed.thresholding, "hard, soft or garrote")
-            ->type_name("F")
-            ->group(group);
-    typed.noiseGiven = app.add_option("--noise", typed.noise, "mad, level-mad or a deviation")
-                           ->type_name("SIGMA")
-                           ->group(group);
-    typed.shiftsGiven = app.add_option("--shifts", typed.shifts, "1, a number of shifts, or all")
-                            ->type_name("S|all")
-                            ->group(group);
+        option("--thresholding", typed.thresholding, "hard, soft or garrote", "F");
+    typed.noiseGiven = option("--noise", typed.noise, "mad, level-mad or a deviation", "SIGMA");
+    typed.shiftsGiven = option("--shifts", typed.shifts, "1, a number of shifts, or all", "S|all");
     app.add_flag("--verbose", typed.verbose, "Print the denoiser's estimates on standard error")
         ->group(group);
 }

@@ -27,24 +27,23 @@ double stationaryUnit(int level) {
     return std::ldexp(level % 2 ? std::numbers::sqrt2 / 2 : 1.0, -(level / 2));
 }
 
-// Estimates and shrinks the detail bands in place, finest first, recording sigma_j and t_j.
-// unit(j) gives band j's units, count(j, size) its decimated size, phases(j) its interleaved
-// decimated sequences.
-template <typename Unit, typename Count, typename Phases>
-void shrinkDetails(std::vector<std::vector<double>>& detail, const DenoiseOptions& options,
-                   const Lengths& lengths, Unit unit, Count count, Phases phases,
-                   DenoiseResult& result) {
+// Estimates and shrinks the detail bands in place, finest first, recording sigma_j and t_j. A
+// stationary band j holds 2^j interleaved decimated bands in 2^(-j/2) of their units; its rules
+// read the first of them, that of shift 0, rescaled.
+void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
+                   const DenoiseOptions& options, const Lengths& lengths, DenoiseResult& result) {
     double finest = 0.0;
     for (std::size_t j = 0; j < detail.size(); ++j) {
         const int level = static_cast<int>(j) + 1;
-        const double scale = unit(level);
-        std::vector<double> rescaled;
+        const double scale = stationary ? stationaryUnit(level) : 1.0;
+        const std::size_t phases =
+            stationary ? std::min(std::size_t{1} << level, detail[j].size()) : 1;
+        std::vector<double> shiftZero;
         std::span<const double> estimate = detail[j];
-        if (scale != 1.0) {
-            rescaled.resize(detail[j].size());
-            for (std::size_t i = 0; i < rescaled.size(); ++i)
-                rescaled[i] = detail[j][i] / scale;
-            estimate = rescaled;
+        if (stationary) {
+            for (std::size_t i = 0; i < detail[j].size(); i += phases)
+                shiftZero.push_back(detail[j][i] / scale);
+            estimate = shiftZero;
         }
         if (options.noise == DenoiseNoise::mad && j == 0)
             finest = medianAbsoluteDeviation(estimate);
@@ -52,9 +51,11 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, const DenoiseOption
                              : options.noise == DenoiseNoise::levelMad
                                  ? medianAbsoluteDeviation(estimate)
                                  : finest;
-        const BandShrinker shrinker(options, estimate, sigma, lengths.signal,
-                                    count(level, detail[j].size()));
-        shrinker.shrink(detail[j], scale, phases(level));
+        // The symmetric extension's bands hold each coefficient twice.
+        const std::size_t count =
+            std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
+        const BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
+        shrinker.shrink(detail[j], scale, phases);
         result.sigma.push_back(sigma);
         result.threshold.push_back(shrinker.threshold());
     }
@@ -65,10 +66,7 @@ DenoiseResult decimated(std::span<const double> signal, const WaveletFilter& fil
                         const Lengths& lengths) {
     DecimatedBands bands = DecimatedTransform::forward(signal, filter, levels, boundary);
     DenoiseResult result;
-    shrinkDetails(
-        bands.detail, options, lengths, [](int) { return 1.0; },
-        [&](int, std::size_t size) { return size * lengths.signal / lengths.transform; },
-        [](int) { return std::size_t{1}; }, result);
+    shrinkDetails(bands.detail, false, options, lengths, result);
     result.samples = DecimatedTransform::inverse(bands, filter, boundary);
     return result;
 }
@@ -77,13 +75,7 @@ DenoiseResult stationary(std::span<const double> signal, const WaveletFilter& fi
                          const DenoiseOptions& options, const Lengths& lengths) {
     StationaryBands bands = StationaryTransform::forward(signal, filter, levels);
     DenoiseResult result;
-    shrinkDetails(
-        bands.detail, options, lengths, stationaryUnit,
-        [&](int level, std::size_t) {
-            const std::size_t step = std::size_t{1} << level;
-            return (lengths.signal + step - 1) / step;
-        },
-        [&](int level) { return std::min(std::size_t{1} << level, signal.size()); }, result);
+    shrinkDetails(bands.detail, true, options, lengths, result);
     result.samples = StationaryTransform::inverse(bands, filter);
     return result;
 }
@@ -196,10 +188,11 @@ int maxDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
     return levels;
 }
 
+// As deep as the length allows measured best (bench/quality); past 12 levels the approximation
+// holds less than 1/4096 of the noise, and each further stationary level costs as much as the
+// first.
 int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
-    const int depth =
-        static_cast<int>(std::log2(static_cast<double>(std::max<std::size_t>(n, 1)))) - 5;
-    return std::clamp(depth, 1, maxDenoiseLevels(n, options));
+    return std::min(maxDenoiseLevels(n, options), autoDenoiseDepthLimit);
 }
 
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options) {

@@ -61,14 +61,17 @@ enum class DenoiseRule { universal, sure, bayes, minimax, block, ebayes };
 enum class DenoiseThresholding { hard, soft, garrote };
 enum class DenoiseNoise { mad, levelMad, given };
 
+// The defaults are the blind denoiser's `auto`: the method that measured best on the quality
+// benchmark (bench/quality, README): the stationary transform with the symmetric boundary, sym4,
+// as deep as the length allows, universal threshold, hard thresholding, MAD noise.
 struct DenoiseOptions {
     static constexpr int allShifts = 0;
 
     // haar, db1 .. db30, sym2 .. sym30, coif1 .. coif5.
-    std::string wavelet = "sym8";
+    std::string wavelet = "sym4";
     // Number of detail levels J >= 1; none chooses it from N and the filter length.
     std::optional<int> levels;
-    DenoiseBoundary boundary = DenoiseBoundary::periodic;
+    DenoiseBoundary boundary = DenoiseBoundary::symmetric;
     DenoiseRule rule = DenoiseRule::universal;
     // None: the rule's own function (hard for universal, soft for sure, bayes and minimax, the
     // posterior median for ebayes, the block factor for block). Block takes none other.
@@ -96,7 +99,8 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
 // Throws std::invalid_argument for an unknown wavelet.
 int maxDenoiseLevels(std::size_t n, const DenoiseOptions& options);
 
-// The J chosen when options.levels is none.
+// The J chosen when options.levels is none: maxDenoiseLevels, at most autoDenoiseDepthLimit.
+constexpr int autoDenoiseDepthLimit = 12;
 int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options);
 
 // Every wavelet name denoise accepts, in the order of the list above.

@@ -78,9 +78,10 @@ double EmpiricalBayes::beta(double y) {
 EmpiricalBayes::EmpiricalBayes(std::span<const double> band, double sigma, std::size_t count) {
     const double universal =
         count > 1 ? std::sqrt(2.0 * std::log(static_cast<double>(count))) : 0.0;
-    std::vector<double> betas(band.size());
-    for (std::size_t i = 0; i < band.size(); ++i)
-        betas[i] = beta(band[i] / sigma);
+    const std::size_t stride = (band.size() + fitLimit - 1) / fitLimit;
+    std::vector<double> betas;
+    for (std::size_t i = 0; i < band.size(); i += stride)
+        betas.push_back(beta(band[i] / sigma));
     const double lowest = std::min(1.0, weightFromThreshold(universal));
     w = maximumLikelihoodWeight(betas, lowest);
     t = w >= 1.0 ? 0.0 : thresholdFromWeight(w, universal + 1.0);

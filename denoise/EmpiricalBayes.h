@@ -21,6 +21,10 @@ class EmpiricalBayes {
 public:
     static constexpr double scale = 0.5;
 
+    // A longer band's weight is fitted on every ceil(size / fitLimit)-th coefficient from the
+    // first: as many values fix w as well, at a fraction of the cost of beta for all.
+    static constexpr std::size_t fitLimit = 16384;
+
     // Fits w to the band (values in the transform's units, sigma > 0); count is the band's size
     // in the decimated transform.
     EmpiricalBayes(std::span<const double> band, double sigma, std::size_t count);

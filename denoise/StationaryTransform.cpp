@@ -1,5 +1,6 @@
 #include "denoise/StationaryTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -13,23 +14,30 @@ std::vector<double> scaled(const std::vector<double>& taps) {
     return out;
 }
 
-// out[n] += c * in[(n + offset) mod N] for every n, offset in 0 .. N-1: two contiguous runs.
+// Outputs are computed a chunk at a time, every tap over the chunk in turn, so that the chunk
+// stays in the first-level cache; each output still adds its terms in tap order.
+constexpr std::size_t chunk = 1024;
+
+// out[i] += c * in[(i + offset) mod N] for i in [begin, end), offset < N: two contiguous runs.
 void addShifted(std::vector<double>& out, const std::vector<double>& in, double c,
-                std::size_t offset) {
+                std::size_t offset, std::size_t begin, std::size_t end) {
     const std::size_t n = in.size();
-    const std::size_t split = n - offset;
-    for (std::size_t i = 0; i < split; ++i)
+    const std::size_t split = std::clamp(n - offset, begin, end);
+    for (std::size_t i = begin; i < split; ++i)
         out[i] += c * in[i + offset];
-    for (std::size_t i = split; i < n; ++i)
-        out[i] += c * in[i - split];
+    for (std::size_t i = split; i < end; ++i)
+        out[i] += c * in[i + offset - n];
 }
 
-// (2^level k) mod n, the offset of tap k at a level, without overflow.
-std::size_t tapOffset(int level, int k, std::size_t n) {
+// (2^level k) mod n for every tap k of a level, without overflow.
+std::vector<std::size_t> tapOffsets(int level, int taps, std::size_t n) {
     std::size_t spacing = 1 % n;
     for (int j = 0; j < level; ++j)
         spacing = 2 * spacing % n;
-    return spacing * static_cast<std::size_t>(k) % n;
+    std::vector<std::size_t> out(static_cast<std::size_t>(taps));
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = spacing * k % n;
+    return out;
 }
 
 } // namespace
@@ -42,11 +50,13 @@ StationaryBands StationaryTransform::forward(std::span<const double> signal,
     std::vector<double> v(signal.begin(), signal.end());
     for (int j = 0; j < levels; ++j) {
         std::vector<double> low(n, 0.0), high(n, 0.0);
-        // k outer: each coefficient still adds its terms in k order.
-        for (int k = 0; k < filter.length(); ++k) {
-            const std::size_t offset = tapOffset(j, k, n);
-            addShifted(low, v, h[k], offset);
-            addShifted(high, v, g[k], offset);
+        const std::vector<std::size_t> offsets = tapOffsets(j, filter.length(), n);
+        for (std::size_t begin = 0; begin < n; begin += chunk) {
+            const std::size_t end = std::min(begin + chunk, n);
+            for (int k = 0; k < filter.length(); ++k) {
+                addShifted(low, v, h[k], offsets[k], begin, end);
+                addShifted(high, v, g[k], offsets[k], begin, end);
+            }
         }
         bands.detail.push_back(std::move(high));
         v = std::move(low);
@@ -62,12 +72,16 @@ std::vector<double> StationaryTransform::inverse(const StationaryBands& bands,
     const std::size_t n = v.size();
     for (int j = static_cast<int>(bands.detail.size()); j-- > 0;) {
         std::vector<double> up(n, 0.0);
-        for (int k = 0; k < filter.length(); ++k) {
-            // (n - s k) mod N is the forward offset of the opposite sign.
-            const std::size_t forwardOffset = tapOffset(j, k, n);
-            const std::size_t offset = forwardOffset == 0 ? 0 : n - forwardOffset;
-            addShifted(up, v, h[k], offset);
-            addShifted(up, bands.detail[j], g[k], offset);
+        // (n - s k) mod N: the forward offsets of the opposite sign.
+        std::vector<std::size_t> offsets = tapOffsets(j, filter.length(), n);
+        for (std::size_t& offset : offsets)
+            offset = offset == 0 ? 0 : n - offset;
+        for (std::size_t begin = 0; begin < n; begin += chunk) {
+            const std::size_t end = std::min(begin + chunk, n);
+            for (int k = 0; k < filter.length(); ++k) {
+                addShifted(up, v, h[k], offsets[k], begin, end);
+                addShifted(up, bands.detail[j], g[k], offsets[k], begin, end);
+            }
         }
         v = std::move(up);
     }

@@ -1,5 +1,7 @@
 #include "platform/DiagnosticStream.h"
 
+#include "platform/CrLf.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -14,17 +16,6 @@ const DiagnosticStream::Callback* activeCallback() {
     if (threadCallback)
         return &threadCallback;
     return processCallback ? &processCallback : nullptr;
-}
-
-std::string withCrLf(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        if (c == '\n')
-            out.push_back('\r');
-        out.push_back(c);
-    }
-    return out;
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr std::size_t chunkSize = 1 << 20;
-constexpr std::size_t maxPiece = 1 << 16;
 
 } // namespace
 
@@ -36,25 +35,6 @@ TextModeWriter::~TextModeWriter() {
 void TextModeWriter::fail(int number) {
     if (errorNumber == 0)
         errorNumber = number;
-}
-
-void TextModeWriter::write(std::string_view text) {
-    if (fd < 0)
-        return;
-    // Piece by piece: a piece that ends a line is written with CR LF in place of its '\n'.
-    while (!text.empty()) {
-        const std::size_t newline = text.find('\n');
-        const bool endsLine = newline < maxPiece;
-        const std::size_t piece = endsLine ? newline : std::min(text.size(), maxPiece);
-        char* out = room(piece + 2);
-        std::memcpy(out, text.data(), piece);
-        if (endsLine) {
-            out[piece] = '\r';
-            out[piece + 1] = '\n';
-        }
-        commit(piece + (endsLine ? 2 : 0));
-        text.remove_prefix(piece + (endsLine ? 1 : 0));
-    }
 }
 
 char* TextModeWriter::room(std::size_t n) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-// Writes a file in text mode: each '\n' becomes CR LF. Output is buffered in large chunks and
-// every failed write, sync or close is remembered with its reason, so that finish() can tell
-// whether the file is whole and error() why not.
+// Writes a file in text mode, every line ending in CR LF (platform/CrLf.h). Output is buffered in
+// large chunks and every failed write, sync or close is remembered with its reason, so that
+// finish() can tell whether the file is whole and error() why not.
 //
 // Replacing goes through ReplacingFile: the old file or the new one, never a half, through a
 // symbolic link as well, with the target's mode and owner kept (see there for the targets that
@@ -27,7 +27,6 @@ public:
     TextModeWriter& operator=(const TextModeWriter&) = delete;
 
     bool isOpen() const { return fd >= 0; }
-    void write(std::string_view text);
     // Room for up to n bytes (n at most 64 KiB) that the caller formats in place, already in
     // text-mode form with its own CR LF, then hands over with commit(). Only while open.
     char* room(std::size_t n);

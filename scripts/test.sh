@@ -32,3 +32,6 @@ run_suite build/sanitize -DWSHRINK_SANITIZE=ON
 # The engine's tests once more, cross-built for 64-bit ARM and run under qemu-user (about a
 # minute on 2 cores).
 scripts/test-aarch64.sh
+
+# The fuzz targets (clang 14, libFuzzer), each for a bounded time from its seed corpus.
+fuzz/run.sh

@@ -1,5 +1,8 @@
 #include "series/SampleLines.h"
 
+#include "platform/CrLf.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -15,8 +18,7 @@ std::size_t SampleLines::format(double x, char* out) {
         end = std::to_chars(out, out + longest - 3, x, std::chars_format::scientific, 6).ptr;
     }
     *end++ = ' ';
-    *end++ = '\r';
-    *end++ = '\n';
+    end = std::copy(crLf.begin(), crLf.end(), end);
     return static_cast<std::size_t>(end - out);
 }
 

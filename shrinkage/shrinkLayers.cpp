@@ -19,8 +19,7 @@ namespace {
 using Band = BandStatistics::Band;
 
 Band bandOf(const WaveDWT& transform, int layer) {
-    const LayerSelection where = LayerSelection::of(
-        transform.work->length, transform.level, transform.maxLevels, transform.packet != 0, layer);
+    const LayerSelection where = layerSelectionOf(transform, layer);
     return {transform.work->data + where.first, where.stride, where.count};
 }
 

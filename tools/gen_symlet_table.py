@@ -320,6 +320,19 @@ def generate(log):
     return render([table_row(order, log) for order in range(MIN_ORDER, MAX_ORDER + 1)])
 
 
+def write_or_check(path, text, check):
+    """Writes text to path; with check, prints how the file differs and exits 1 if it does."""
+    if check:
+        with open(path, encoding="utf-8") as existing:
+            current = existing.read()
+        diff = list(difflib.unified_diff(current.splitlines(True), text.splitlines(True),
+                                         path, "regenerated"))
+        sys.stdout.writelines(diff)
+        sys.exit(1 if diff else 0)
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(text)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--output", default=DEFAULT_OUTPUT, help="file to write")
@@ -327,15 +340,7 @@ def main():
                         help="regenerate and compare with the output file instead of writing it")
     args = parser.parse_args()
     text = generate(lambda message: print(message, file=sys.stderr))
-    if args.check:
-        with open(args.output, encoding="utf-8") as existing:
-            current = existing.read()
-        diff = list(difflib.unified_diff(current.splitlines(True), text.splitlines(True),
-                                         args.output, "regenerated"))
-        sys.stdout.writelines(diff)
-        sys.exit(1 if diff else 0)
-    with open(args.output, "w", encoding="utf-8") as out:
-        out.write(text)
+    write_or_check(args.output, text, args.check)
 
 
 if __name__ == "__main__":

@@ -26,7 +26,6 @@ h[0] is the tap that meets the first sample of the analysis window, as in the Sy
 """
 
 import argparse
-import difflib
 import os
 import re
 import sys
@@ -214,15 +213,7 @@ def main():
                         help="regenerate, compare with PyWavelets and with the output file")
     args = parser.parse_args()
     text = generate(lambda message: print(message, file=sys.stderr), args.check)
-    if args.check:
-        with open(args.output, encoding="utf-8") as existing:
-            current = existing.read()
-        diff = list(difflib.unified_diff(current.splitlines(True), text.splitlines(True),
-                                         args.output, "regenerated"))
-        sys.stdout.writelines(diff)
-        sys.exit(1 if diff else 0)
-    with open(args.output, "w", encoding="utf-8") as out:
-        out.write(text)
+    symlet.write_or_check(args.output, text, args.check)
 
 
 if __name__ == "__main__":

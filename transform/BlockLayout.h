@@ -22,6 +22,8 @@ template <int Lanes> struct BlockLayout {
     template <bool Unit>
     void gather(double* const* streams, const NodeReader& x, long long first,
                 long long wanted) const {
+        // Locals, as the stores below may alias anything the pointers point at.
+        double* const stream[2] = {streams[0], streams[1]};
         long long inLane[Lanes];
         for (int k = 0; k < Lanes; ++k)
             inLane[k] = std::clamp(wanted - k * rows, 0LL, entries);
@@ -33,7 +35,7 @@ template <int Lanes> struct BlockLayout {
         const auto slowRow = [&](long long v) {
             for (int s = 0; s < 2; ++s)
                 for (int k = 0; k < Lanes; ++k)
-                    streams[s][v * Lanes + k] =
+                    stream[s][v * Lanes + k] =
                         v < inLane[k] ? x(first + s + 2 * (k * rows + v)) : 0.0;
         };
         for (long long v = 0; v < low; ++v)
@@ -45,7 +47,7 @@ template <int Lanes> struct BlockLayout {
         const std::uintptr_t ahead = x.step >= 8 ? prefetchRows * 2 * x.step * sizeof(double) : 0;
         long long v = low;
         if constexpr (Unit && Lanes % 4 == 0)
-            v = gatherRowPairs(streams, lane0, laneStride, low, high);
+            v = gatherRowPairs(stream, lane0, laneStride, low, high);
         for (; v < high; ++v)
             for (int k = 0; k < Lanes; k += 2) {
                 const double* at = lane0 + k * laneStride + 2 * v * x.step;
@@ -56,8 +58,8 @@ template <int Lanes> struct BlockLayout {
                 const Pair a = loadPair<Unit>(at, x.step);
                 const Pair b = loadPair<Unit>(at + laneStride, x.step);
                 const Pair even = firsts(a, b), odd = seconds(a, b);
-                std::memcpy(streams[0] + v * Lanes + k, &even, sizeof even);
-                std::memcpy(streams[1] + v * Lanes + k, &odd, sizeof odd);
+                std::memcpy(stream[0] + v * Lanes + k, &even, sizeof even);
+                std::memcpy(stream[1] + v * Lanes + k, &odd, sizeof odd);
             }
         for (long long v = high; v < entries; ++v)
             slowRow(v);
@@ -67,14 +69,16 @@ template <int Lanes> struct BlockLayout {
     template <bool Unit>
     void scatter(double* node, long long step, long long i0, long long count,
                  double* const* outputs) const {
-        double* pair0 = node + 2 * i0 * step;
+        // Locals, as the stores below may alias anything the pointers point at.
+        const double* const output[2] = {outputs[0], outputs[1]};
+        double* const pair0 = node + 2 * i0 * step;
         const long long laneStride = 2 * rows * step;
         const long long full = std::clamp(count - (Lanes - 1) * rows, 0LL, rows);
         for (long long v = 0; v < full; ++v)
             for (int k = 0; k < Lanes; k += 2) {
                 Pair low, high;
-                std::memcpy(&low, outputs[0] + v * Lanes + k, sizeof low);
-                std::memcpy(&high, outputs[1] + v * Lanes + k, sizeof high);
+                std::memcpy(&low, output[0] + v * Lanes + k, sizeof low);
+                std::memcpy(&high, output[1] + v * Lanes + k, sizeof high);
                 double* at = pair0 + k * laneStride + 2 * v * step;
                 storePair<Unit>(at, step, firsts(low, high));
                 storePair<Unit>(at + laneStride, step, seconds(low, high));
@@ -82,8 +86,8 @@ template <int Lanes> struct BlockLayout {
         for (long long v = full; v < rows; ++v)
             for (int k = 0; k < Lanes && k * rows + v < count; ++k) {
                 double* at = pair0 + k * laneStride + 2 * v * step;
-                at[0] = outputs[0][v * Lanes + k];
-                at[step] = outputs[1][v * Lanes + k];
+                at[0] = output[0][v * Lanes + k];
+                at[step] = output[1][v * Lanes + k];
             }
     }
 
@@ -127,9 +131,8 @@ private:
     // The unit-stride gather of groups of four lanes, two rows at a time: one whole vector of
     // each lane holds both rows' pairs, and a 4 x 4 transpose turns them into both streams' two
     // rows of the group. Returns the first row not gathered.
-    static long long gatherRowPairs(double* const* streams, const double* lane0,
+    static long long gatherRowPairs(double* const* stream, const double* lane0,
                                     long long laneStride, long long low, long long high) {
-        double* const stream[2] = {streams[0], streams[1]};
         long long v = low;
         for (; v + 2 <= high; v += 2)
             for (int g = 0; g < Lanes; g += 4) {

@@ -11,19 +11,21 @@ namespace {
 using Isa = InstructionSet::Isa;
 
 // Each instance is the same generic code, flattened into one function compiled for its
-// instruction set, so that no part of it runs with the wrong one.
+// instruction set, so that no part of it runs with the wrong one. It works on a copy of the
+// plan, which the compiler can keep in registers: stores into the buffers might alias the
+// caller's.
 [[gnu::flatten]] void runBaseline(const StepBlocks& blocks) {
-    blocks.run<2>();
+    StepBlocks(blocks).run<2>();
 }
 
 #if defined(__x86_64__)
 [[gnu::target("avx2"), gnu::flatten]] void runAvx2(const StepBlocks& blocks) {
-    blocks.run<4>();
+    StepBlocks(blocks).run<4>();
 }
 
 [[gnu::target("avx512f,avx512dq,avx512vl"), gnu::flatten]] void
 runAvx512(const StepBlocks& blocks) {
-    blocks.run<8>();
+    StepBlocks(blocks).run<8>();
 }
 #endif
 

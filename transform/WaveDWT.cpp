@@ -86,7 +86,7 @@ int WaveDWT::nodeOffset(int b, int a) {
 }
 
 LayerSelection WaveDWT::selectLayer(int layer, const char* member) const {
-    const LayerSelection p = LayerSelection::of(work->length, level, maxLevels, packet != 0, layer);
+    const LayerSelection p = layerSelectionOf(*this, layer);
     if (p.clamp != LayerSelection::Clamp::None)
         DiagnosticStream::write(LayerSelection::warningLine(member, p.clamp, maxLevels));
     return p;

@@ -52,3 +52,10 @@ private:
     bool levelFits(int l) const;
     void runLevel(int l, void (WaveDWT::*step)(int, int));
 };
+
+// The positions of a layer of the transform's work series as its layer operations clamp the
+// number, without their warning: for callers that read or write a band in place.
+inline LayerSelection layerSelectionOf(const WaveDWT& transform, int layer) {
+    return LayerSelection::of(transform.work->length, transform.level, transform.maxLevels,
+                              transform.packet != 0, layer);
+}

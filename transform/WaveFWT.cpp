@@ -26,16 +26,152 @@ WaveFWT::~WaveFWT() = default;
 
 // Precondition (from the driver): the node holds at least filterLength coefficients, so M >= L.
 void WaveFWT::forwardStep(int l, int a) {
-    if (forwardPlan.table != coefficients || forwardPlan.taps != filterLength)
-        planForward();
-    runStep(l, a, forwardPlan);
+    if (deferring) {
+        deferred.levels[deferred.count++] = l;
+        return;
+    }
+    double* node = work->data + nodeOffset(l, a);
+    runStep(node, node, 1LL << l, work->length >> (l + 1), currentForwardPlan());
 }
 
 // Precondition (from the driver): the node holds at least filterLength coefficients, so half >= hl.
 void WaveFWT::inverseStep(int l, int a) {
+    if (deferring) {
+        deferred.levels[deferred.count++] = l;
+        return;
+    }
+    double* node = work->data + nodeOffset(l, a);
+    runStep(node, node, 1LL << l, work->length >> (l + 1), currentInversePlan());
+}
+
+// As WaveDWT::forward, but in plain mode level 0's step reads the input itself, in place of a
+// copy of it in the work series; only a last coefficient that it leaves alone is copied, or the
+// whole input where no level runs.
+void WaveFWT::forward(const WSeries& input, int count) {
+    if (packet) {
+        WaveDWT::forward(input, count);
+        return;
+    }
+    level = 0;
+    if (work->length != input.length)
+        work->resize(input.length);
+    {
+        struct Reset {
+            const WSeries*& source;
+            ~Reset() { source = nullptr; }
+        } reset{levelZeroSource};
+        levelZeroSource = &input;
+        forwardLevels(count);
+    }
+    const long long n = input.length;
+    if (level == 0 && n > 0)
+        std::memcpy(work->data, input.data, sizeof(double) * static_cast<std::size_t>(n));
+    else if (n % 2)
+        work->data[n - 1] = input.data[n - 1];
+}
+
+// The driver decides which levels run (plain mode: node 0 of each, in order); they run after it.
+void WaveFWT::forwardLevels(int count) {
+    deferSteps();
+    WaveDWT::forwardLevels(count);
+    runDeferred(true);
+}
+
+void WaveFWT::inverseLevels(int count) {
+    deferSteps();
+    WaveDWT::inverseLevels(count);
+    runDeferred(false);
+}
+
+void WaveFWT::deferSteps() {
+    deferred.count = 0;
+    deferring = !packet;
+}
+
+void WaveFWT::runDeferred(bool forward) {
+    deferring = false;
+    // Levels come one after the other, rising (forward) or falling (inverse).
+    for (int i = 0; i < deferred.count;) {
+        int run = 1;
+        while (i + run < deferred.count &&
+               deferred.levels[i + run] == deferred.levels[i] + (forward ? run : -run))
+            ++run;
+        const int first = forward ? deferred.levels[i] : deferred.levels[i] - run + 1;
+        runCompact(first, run, forward);
+        i += run;
+    }
+}
+
+const WaveFWT::StepPlan& WaveFWT::currentForwardPlan() {
+    if (forwardPlan.table != coefficients || forwardPlan.taps != filterLength)
+        planForward();
+    return forwardPlan;
+}
+
+const WaveFWT::StepPlan& WaveFWT::currentInversePlan() {
     if (inversePlan.table != coefficients || inversePlan.taps != filterLength)
         planInverse();
-    runStep(l, a, inversePlan);
+    return inversePlan;
+}
+
+// Node 0 of level first + G c is copy c of a chain: copy 0 is the node in the work series itself,
+// each later one a compact copy of every 2^G-th entry of the one before. Level first + G c + r
+// runs on copy c at stride 2^r (times the work series' stride for copy 0): never at a stride of
+// 2^G or more, where every coefficient would take a cache line of its own. The copies cost one
+// pass over an eighth of the node each way, and together hold fewer coefficients than it.
+void WaveFWT::runCompact(int first, int levels, bool forward) {
+    constexpr int G = 3;
+    const int copies = (levels + G - 1) / G;
+    struct Copy {
+        double* at;
+        long long stride;
+        long long length;
+    } copy[32 / G + 1];
+    copy[0] = {work->data, 1LL << first, work->length >> first};
+    long long total = 0;
+    for (int c = 1; c < copies; ++c)
+        total += copy[0].length >> (G * c);
+    compact.resize(static_cast<std::size_t>(total));
+    double* next = compact.data();
+    for (int c = 1; c < copies; ++c) {
+        copy[c] = {next, 1, copy[0].length >> (G * c)};
+        next += copy[c].length;
+    }
+    // Between copy c and copy c + 1: entry i of the latter is entry 2^G i of the former.
+    const auto down = [&](int c) {
+        for (long long i = 0; i < copy[c + 1].length; ++i)
+            copy[c + 1].at[i] = copy[c].at[(i << G) * copy[c].stride];
+    };
+    const auto up = [&](int c) {
+        for (long long i = 0; i < copy[c + 1].length; ++i)
+            copy[c].at[(i << G) * copy[c].stride] = copy[c + 1].at[i];
+    };
+    // Level 0 of a forward() reads the input in place of the work series' copy of it.
+    const auto step = [&](int j, const StepPlan& plan) {
+        const Copy& on = copy[j / G];
+        const int r = j % G;
+        const double* from = first + j == 0 && levelZeroSource ? levelZeroSource->data : on.at;
+        runStep(from, on.at, on.stride << r, on.length >> (r + 1), plan);
+    };
+    if (forward) {
+        const StepPlan& plan = currentForwardPlan();
+        for (int j = 0; j < levels; ++j) {
+            if (j % G == 0 && j > 0)
+                down(j / G - 1);
+            step(j, plan);
+        }
+        for (int c = copies - 2; c >= 0; --c)
+            up(c);
+    } else {
+        const StepPlan& plan = currentInversePlan();
+        for (int c = 0; c + 1 < copies; ++c)
+            down(c);
+        for (int j = levels - 1; j >= 0; --j) {
+            step(j, plan);
+            if (j % G == 0 && j > 0)
+                up(j / G - 1);
+        }
+    }
 }
 
 void WaveFWT::planForward() {
@@ -112,12 +248,10 @@ void WaveFWT::finishPlan(StepPlan& p) const {
         p.keep = std::max(p.keep, *std::max_element(p.offset[c].begin(), p.offset[c].end()));
 }
 
-void WaveFWT::runStep(int l, int a, const StepPlan& p) {
+void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
+                      const StepPlan& p) {
     const int taps = filterLength;
-    const long long half = work->length >> (l + 1);
     const long long period = 2 * half;
-    const long long step = 1LL << l;
-    double* node = work->data + nodeOffset(l, a);
     const InstructionSet::Kernels& kernels = InstructionSet::active();
     const int lanes = kernels.lanes;
     const long long rowsPerBlock = StepBlocks::blockOutputs / lanes;
@@ -136,7 +270,7 @@ void WaveFWT::runStep(int l, int a, const StepPlan& p) {
     double* outputs[2] = {streams[1] + streamSize, streams[1] + streamSize + outputSize};
     double* head = outputs[1] + outputSize;
     for (long long k = 0; k < headCount; ++k)
-        head[k] = node[k * step];
+        head[k] = from[k * step];
 
     sources.resize(static_cast<std::size_t>(2 * taps));
     for (int c = 0; c < 2; ++c)
@@ -146,7 +280,7 @@ void WaveFWT::runStep(int l, int a, const StepPlan& p) {
     const StepBlocks blocks{node,
                             step,
                             half,
-                            NodeReader{node, step, period, head},
+                            NodeReader{from, step, period, head},
                             p.base,
                             p.keep,
                             {p.coef[0].data(), p.coef[1].data()},

@@ -26,6 +26,10 @@ public:
     explicit WaveFWT(int packet);
     void forwardStep(int level, int node) override;
     void inverseStep(int level, int node) override;
+    // The driver's levels; in plain mode their steps run on compact copies of the nodes.
+    void forwardLevels(int count) override;
+    void forward(const WSeries& input, int count) override;
+    void inverseLevels(int count) override;
     ~WaveFWT() override;
 
     // Must set coefficients and filterLength.
@@ -49,11 +53,28 @@ private:
     void planForward();
     void planInverse();
     void finishPlan(StepPlan& p) const;
-    void runStep(int level, int node, const StepPlan& plan);
+    const StepPlan& currentForwardPlan();
+    const StepPlan& currentInversePlan();
+    // One step of the node of `2 half` coefficients (stride `step`) at node.
+    void runStep(const double* from, double* node, long long step, long long half,
+                 const StepPlan& plan);
+    void deferSteps();
+    void runDeferred(bool forward);
+    void runCompact(int first, int levels, bool forward);
 
     StepPlan forwardPlan;
     StepPlan inversePlan;
     // Reused from step to step: a block's buffers, independent of the node's size.
     std::vector<double> scratch;
     std::vector<const double*> sources;
+    // The copies of the nodes of runCompact(), fewer coefficients than the series.
+    std::vector<double> compact;
+    // Levels whose steps the driver asked for while they were deferred.
+    struct DeferredLevels {
+        int levels[32];
+        int count = 0;
+    } deferred;
+    bool deferring = false;
+    // The input of a forward() whose level 0 reads it in place of the work series.
+    const WSeries* levelZeroSource = nullptr;
 };

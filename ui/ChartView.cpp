@@ -1,6 +1,8 @@
 #include "ui/ChartView.h"
 
+#include <QLocale>
 #include <QMouseEvent>
+#include <QValueAxis>
 
 ChartView::ChartView(const QString& name, QWidget* parent)
     : QChartView(new CurveChart, parent), curveChart(static_cast<CurveChart*>(chart())),
@@ -11,6 +13,15 @@ ChartView::ChartView(const QString& name, QWidget* parent)
     curveChart->setParent(this);
     setFrameShape(QFrame::NoFrame);
     setRubberBand(QChartView::NoRubberBand);
+    // The chart takes no keys, so Tab passes it by.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
+    // Axis numbers in the user's notation; sample indices up to 2^31 in full digits.
+    curveChart->setLocale(QLocale());
+    curveChart->setLocalizeNumbers(true);
+    for (QAbstractAxis* axis : curveChart->axes(Qt::Horizontal))
+        if (auto* values = qobject_cast<QValueAxis*>(axis))
+            values->setLabelFormat("%.10g");
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include <exception>
+#include <new>
 
 ErrorReportingApplication::ErrorReportingApplication(int& argc, char** argv)
     : QApplication(argc, argv) {}
@@ -11,9 +12,14 @@ bool ErrorReportingApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+        showError(e);
         return false;
     }
+}
+
+void ErrorReportingApplication::showError(const std::exception& error) {
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&error) != nullptr;
+    showError(outOfMemory ? QStringLiteral("Out of memory") : QString::fromUtf8(error.what()));
 }
 
 void ErrorReportingApplication::showError(const QString& message) {

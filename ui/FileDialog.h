@@ -26,9 +26,12 @@ public:
     // Replaces the dialog that Execute shows, for tests.
     void setChooser(Chooser replacement);
 
-    // The platform's dialog with the settings above.
+    // The platform's dialog with the settings above. Its icons never come from a file's contents,
+    // and it never starts in a folder of a virtual file system (/proc, /sys and the like): there
+    // it starts in the home folder, offering the name alone.
     static std::optional<QString> standardDialog(QWidget* parent, Kind kind,
                                                  const QString& offered);
+    static bool isVirtualFileSystem(const QString& directory);
 
 private:
     QWidget* owner;

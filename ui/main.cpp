@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         Form1->show();
         application.exec();
     } catch (const std::exception& e) {
-        ErrorReportingApplication::showError(QString::fromUtf8(e.what()));
+        ErrorReportingApplication::showError(e);
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "ui/vorkanUnit.h"
 
 #include "chart/Curve.h"
+#include "platform/AvailableMemory.h"
+#include "platform/DiagnosticStream.h"
 #include "platform/TypedConversion.h"
 #include "shrinkage/shrinkLayers.h"
 #include "ui/ButtonGlyph.h"
@@ -19,9 +21,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 TForm1* Form1 = nullptr;
 WSeries* sourceSeries = nullptr;
@@ -41,9 +53,64 @@ void takeOwnership(WSeries*& held, std::unique_ptr<WSeries> fresh) {
     held = fresh.release();
 }
 
+// What the window holds per sample once a result is drawn: the source and the result, the
+// curves' copies of them, and during a shrinkage the transform's work series and the band it
+// copies out.
+constexpr double bytesPerSample = 6 * sizeof(double);
+
+// The series are allocated lazily, so a count beyond memory would only fail once written.
+void checkMemory(int count) {
+    if (const auto message = AvailableMemory::shortfall(std::max(count, 1), bytesPerSample))
+        throw std::runtime_error(*message);
+}
+
+// The engine reads a file that it cannot open as an empty one; the window says why no data came.
+void checkReadable(const QString& name) {
+    const int fd = open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    struct stat status;
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        error = EISDIR;
+    if (fd >= 0)
+        close(fd);
+    if (error != 0)
+        throw std::runtime_error("Cannot open file " + name.toStdString() + ": " +
+                                 std::strerror(error));
+}
+
 void readInto(WSeries& series, const FileDialog& dialog) {
     series.ReadASCII(QFile::encodeName(dialog.FileName).constData());
 }
+
+// Collects the diagnostics that the engine writes on this thread while it lives, and passes them
+// on to the diagnostic stream as they would have gone without it.
+class DiagnosticsSeen {
+public:
+    DiagnosticsSeen() {
+        DiagnosticStream::setThreadCallback(
+            [this](std::string_view text, long long count) { seen.emplace_back(text, count); });
+    }
+    ~DiagnosticsSeen() { passOn(); }
+    DiagnosticsSeen(const DiagnosticsSeen&) = delete;
+    DiagnosticsSeen& operator=(const DiagnosticsSeen&) = delete;
+
+    // Ends the collection and gives the text collected, without its last line end.
+    std::string passOn() {
+        DiagnosticStream::setThreadCallback({});
+        std::string text;
+        for (const auto& [line, count] : seen) {
+            DiagnosticStream::writeRepeated(line, count);
+            text += line;
+        }
+        seen.clear();
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+
+private:
+    std::vector<std::pair<std::string, long long>> seen;
+};
 
 } // namespace
 
@@ -83,6 +150,7 @@ void TForm1::Exit1Click(QObject*) {
 
 void TForm1::Open1Click(QObject*) {
     const int count = integerIn(Edit1);
+    checkMemory(count);
     if (!OpenDialog1->Execute())
         return;
     // Both series are made before either is released, so a failure leaves the old ones.
@@ -94,16 +162,26 @@ void TForm1::Open1Click(QObject*) {
     Series1->Clear();
     Series2->Clear();
     draw(Series1, *sourceSeries);
+    showOpened(OpenDialog1->FileName);
 }
 
 void TForm1::Opendataforcompare1Click(QObject*) {
     const int count = integerIn(Edit1);
+    checkMemory(count);
     if (!OpenDialog1->Execute())
         return;
     takeOwnership(compareSeries, std::make_unique<WSeries>(count));
     readInto(*compareSeries, *OpenDialog1);
     Series3->Clear();
     draw(Series3, *compareSeries);
+    showOpened(OpenDialog1->FileName);
+}
+
+// Shows all of the file just drawn (a leftover zoom would hide it), and says when it could not be
+// read at all.
+void TForm1::showOpened(const QString& fileName) {
+    Chart1->curves()->resetViewport();
+    checkReadable(fileName);
 }
 
 void TForm1::Shrinkage1Click(QObject*) {
@@ -129,10 +207,15 @@ void TForm1::Third1Click(QObject*) {
     Series3->Clear();
 }
 
+// A failed save is shown in the error box as well as on the diagnostic stream.
 void TForm1::Save1Click(QObject*) {
     if (!resultSeries || !SaveDialog1->Execute())
         return;
+    DiagnosticsSeen diagnostics;
     resultSeries->DumpASCII(QFile::encodeName(SaveDialog1->FileName).constData(), 0);
+    const std::string report = diagnostics.passOn();
+    if (!report.empty())
+        throw std::runtime_error(report);
 }
 
 void TForm1::createMenu() {
@@ -231,7 +314,7 @@ void TForm1::run(Handler handler, QObject* sender) {
     try {
         (this->*handler)(sender);
     } catch (const std::exception& e) {
-        ErrorReportingApplication::showError(QString::fromUtf8(e.what()));
+        ErrorReportingApplication::showError(e);
     }
 }
 

@@ -54,6 +54,7 @@ private:
     int integerIn(const QLineEdit* edit) const;
     double floatIn(const QLineEdit* edit) const;
     static void draw(Curve* curve, const WSeries& series);
+    void showOpened(const QString& fileName);
 
 public:
     QMenuBar* MainMenu1;

@@ -22,9 +22,9 @@ TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
         {"unknown wavelet", 64, [](DenoiseOptions& o) { o.wavelet = "db99"; },
          "unknown wavelet 'db99' (haar, db1-db30, sym2-sym30, coif1-coif5)"},
         {"no level", 64, [](DenoiseOptions& o) { o.levels = 0; },
-         "levels: 0 is outside 1 .. 3 for 64 samples and sym8"},
-        {"too deep", 64, [](DenoiseOptions& o) { o.levels = 4; },
-         "levels: 4 is outside 1 .. 3 for 64 samples and sym8"},
+         "levels: 0 is outside 1 .. 4 for 64 samples and sym4"},
+        {"too deep", 64, [](DenoiseOptions& o) { o.levels = 5; },
+         "levels: 5 is outside 1 .. 4 for 64 samples and sym4"},
         {"negative shifts", 64, [](DenoiseOptions& o) { o.shifts = -1; },
          "shifts: -1 is outside 1 .. 64 (the number of samples), or all"},
         {"more shifts than samples", 64, [](DenoiseOptions& o) { o.shifts = 65; },
@@ -98,6 +98,14 @@ std::vector<Method> everyMethod() {
     return out;
 }
 
+DenoiseOptions optionsOf(const Method& m) {
+    DenoiseOptions options;
+    options.rule = m.rule;
+    options.shifts = m.shifts;
+    options.boundary = m.boundary;
+    return options;
+}
+
 std::string describe(const Method& m) {
     return std::string(nameOf(m.rule)) + ", shifts " + std::to_string(m.shifts) + ", " +
            std::string(nameOf(m.boundary));
@@ -107,10 +115,7 @@ TEST(DenoiseTest, EveryMethodLeavesANoiselessSignalAlone) {
     const std::vector<double> constant(100, 2.5);
     for (const Method& m : everyMethod()) {
         SCOPED_TRACE(describe(m));
-        DenoiseOptions options;
-        options.rule = m.rule;
-        options.shifts = m.shifts;
-        options.boundary = m.boundary;
+        const DenoiseOptions options = optionsOf(m);
         const DenoiseResult result = denoise(constant, options);
         EXPECT_EQ(result.levels, autoDenoiseLevels(100, options));
         ASSERT_EQ(result.sigma.size(), static_cast<std::size_t>(result.levels));
@@ -134,10 +139,7 @@ TEST(DenoiseTest, EveryMethodRemovesNoiseFromASignalOfAnyLength) {
     const double input = snrDecibels(clean, noisy);
     for (const Method& m : everyMethod()) {
         SCOPED_TRACE(describe(m));
-        DenoiseOptions options;
-        options.rule = m.rule;
-        options.shifts = m.shifts;
-        options.boundary = m.boundary;
+        const DenoiseOptions options = optionsOf(m);
         const DenoiseResult result = denoise(noisy, options);
         ASSERT_EQ(result.samples.size(), n);
         EXPECT_GT(snrDecibels(clean, result.samples), input + 5.0);
@@ -171,6 +173,8 @@ TEST(DenoiseTest, NoiseEstimatesMatchKnownNoise) {
     const std::vector<double> coloured =
         DecimatedTransform::inverse(bands, filter, DenoiseBoundary::periodic);
     DenoiseOptions options;
+    options.wavelet = "sym8";
+    options.boundary = DenoiseBoundary::periodic;
     options.shifts = 1;
     options.levels = 4;
     options.noise = DenoiseNoise::levelMad;

@@ -1,4 +1,5 @@
 #include "platform/ReplacingFile.h"
+#include "platform/CrLf.h"
 #include "platform/TextModeWriter.h"
 #include "support/TestSupport.h"
 
@@ -21,7 +22,11 @@ struct stat statusOf(const std::string& name) {
 
 bool save(const std::string& name, const std::string& text) {
     TextModeWriter file(name.c_str(), TextModeWriter::Mode::Replace);
-    file.write(text);
+    if (file.isOpen()) {
+        const std::string lines = withCrLf(text);
+        lines.copy(file.room(lines.size()), lines.size());
+        file.commit(lines.size());
+    }
     return file.finish();
 }
 

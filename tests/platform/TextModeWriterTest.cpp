@@ -5,22 +5,21 @@
 
 #include <string>
 
-// write() turns each '\n' into CR LF, also in text longer than one piece or one buffer, and
-// mixes with text formatted in place through room() and commit().
-TEST(TextModeWriter, WritesLineEndsAsCrLf) {
+// Text formatted in place through room() and commit() reaches the file whole and in order, also
+// across many buffers' worth.
+TEST(TextModeWriter, WritesWhatIsCommittedAcrossBuffers) {
     TempDir dir;
     const std::string name = dir.file("out.txt");
-    const std::string longLine(200000, 'x');
     TextModeWriter file(name.c_str(), TextModeWriter::Mode::Replace);
     ASSERT_TRUE(file.isOpen());
-    file.write("a\nb\n\n");
-    file.write(longLine + "\n" + longLine);
-    char* out = file.room(4);
-    out[0] = 'z';
-    out[1] = '\r';
-    out[2] = '\n';
-    file.commit(3);
-    file.write("end");
+    std::string expected;
+    for (int i = 0; i < 300000; ++i) {
+        const std::string line = std::to_string(i) + "\r\n";
+        char* out = file.room(line.size());
+        line.copy(out, line.size());
+        file.commit(line.size());
+        expected += line;
+    }
     ASSERT_TRUE(file.finish());
-    EXPECT_EQ(TempDir::read(name), "a\r\nb\r\n\r\n" + longLine + "\r\n" + longLine + "z\r\nend");
+    EXPECT_EQ(TempDir::read(name), expected);
 }

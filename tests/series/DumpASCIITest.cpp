@@ -132,15 +132,19 @@ TEST(DumpASCII, FullDeviceIsReported) {
     EXPECT_EQ(out.text(), "DumpASCII(...) error: cannot write file /dev/full. \r\n");
 }
 
-// Runs in a child process with a file-size limit, so that the write fails half way.
-[[noreturn]] void saveBeyondTheSizeLimit(const std::string& name) {
+// Runs in a child process with a file-size limit, so that the write fails half way; the child's
+// own copy of the test's folder goes before it exits.
+[[noreturn]] void saveBeyondTheSizeLimit(const std::string& name, const std::string& folder) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     CapturedDiagnostics out;
     WSeries s(100000);
     s.DumpASCII(name.c_str(), 0);
-    std::exit(out.text() == "DumpASCII(...) error: cannot write file " + name + ". \r\n" ? 0 : 1);
+    const bool reported =
+        out.text() == "DumpASCII(...) error: cannot write file " + name + ". \r\n";
+    std::filesystem::remove_all(folder);
+    std::exit(reported ? 0 : 1);
 }
 
 // A failed save leaves the old file whole and no stray file beside it.
@@ -148,7 +152,7 @@ TEST(DumpASCIIDeathTest, FailedSaveLeavesTheOldFile) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
     const std::string name = dir.write("out.txt", "precious\r\n");
-    EXPECT_EXIT(saveBeyondTheSizeLimit(name), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(saveBeyondTheSizeLimit(name, dir.file("")), testing::ExitedWithCode(0), "");
     EXPECT_EQ(TempDir::read(name), "precious\r\n");
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.file("")))

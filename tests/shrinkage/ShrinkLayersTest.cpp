@@ -1,4 +1,5 @@
 #include "shrinkage/shrinkLayers.h"
+#include "support/SeriesSupport.h"
 #include "support/TestSupport.h"
 #include "transform/WSymlet.h"
 
@@ -12,15 +13,6 @@
 
 namespace {
 
-std::vector<double> values(const WSeries& s) {
-    return {s.data, s.data + s.length};
-}
-
-void load(WSeries& s, const std::vector<double>& x) {
-    s.resize(static_cast<int>(x.size()));
-    std::copy(x.begin(), x.end(), s.data);
-}
-
 std::vector<double> noisySignal(int n) {
     std::mt19937 random(99);
     std::normal_distribution<double> noise(0.0, 0.3);
@@ -28,10 +20,6 @@ std::vector<double> noisySignal(int n) {
     for (int i = 0; i < n; ++i)
         x[static_cast<std::size_t>(i)] = std::sin(i * 0.05) + noise(random);
     return x;
-}
-
-bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
 std::string warnings(const char* member, int maxLevels) {

@@ -1,3 +1,4 @@
+#include "support/SeriesSupport.h"
 #include "support/TestSupport.h"
 #include "transform/WSymlet.h"
 
@@ -7,10 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<double> values(const WSeries& s) {
-    return {s.data, s.data + s.length};
-}
 
 // Order 2 (four taps) in the given mode, run forward over `levels` on 1, 2, ..., n.
 struct RampTransform {

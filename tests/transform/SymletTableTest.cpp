@@ -1,4 +1,5 @@
 #include "transform/SymletTable.h"
+#include "support/SeriesSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<double> tableOf(int order) {
-    const SymletTaps& t = symletTable[order - symletMinOrder];
-    return {t.taps, t.taps + t.length};
-}
 
 // The rows kept as they have always been printed.
 const struct {

@@ -1,4 +1,5 @@
 #include "support/ReferenceTransform.h"
+#include "support/SeriesSupport.h"
 #include "transform/InstructionSet.h"
 #include "transform/SymletTable.h"
 #include "transform/WSymlet.h"
@@ -20,20 +21,6 @@ std::vector<double> randomSignal(int n, unsigned seed) {
     for (double& v : x)
         v = uniform(random);
     return x;
-}
-
-void load(WSeries& s, const std::vector<double>& x) {
-    s.resize(static_cast<int>(x.size()));
-    std::copy(x.begin(), x.end(), s.data);
-}
-
-std::vector<double> tableOf(int order) {
-    const SymletTaps& t = symletTable[order - symletMinOrder];
-    return {t.taps, t.taps + t.length};
-}
-
-bool sameBits(const double* a, const double* b, std::size_t n) {
-    return std::memcmp(a, b, n * sizeof(double)) == 0;
 }
 
 // Selects an instruction set for the object's lifetime.
@@ -149,6 +136,53 @@ TEST(WSymlet, LongNodesMatchTheLiteralLoopsBitForBit) {
                             << InstructionSet::name(isa) << " order " << order << " n " << n
                             << " packet " << packet << " depth " << depth;
             }
+    }
+}
+
+// Levels taken a few at a time, so that runs of levels start below level 0 (where the node lies
+// at a stride in the work series) and end above the deepest: after each call the work series
+// holds the literal loops' bits.
+TEST(WSymlet, LevelsInPiecesMatchTheLiteralLoopsBitForBit) {
+    for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
+        const SelectedIsa selected(isa);
+        for (int order : {2, 8, 30})
+            for (int n : {300, 3079, 8192})
+                for (int packet : {0, 1}) {
+                    const std::vector<double> x =
+                        randomSignal(n, static_cast<unsigned>(order * 7 + n));
+                    const std::vector<double> h = tableOf(order);
+                    const int levels = reference::maxLevels(n, 2 * order);
+                    WSymlet t(order, packet);
+                    WSeries input;
+                    load(input, x);
+                    t.forward(input, 0);
+                    std::vector<double> expected = x;
+                    const auto where = [&](const char* what, int level) {
+                        return ::testing::Message()
+                               << InstructionSet::name(isa) << " order " << order << " n " << n
+                               << " packet " << packet << " " << what << " to level " << level;
+                    };
+                    for (int l = 0; l < levels;) {
+                        const int more = std::min(l % 3 + 1, levels - l);
+                        t.forwardLevels(more);
+                        for (int k = l; k < l + more; ++k)
+                            for (long long a = 0; a < (packet ? 1LL << k : 1); ++a)
+                                reference::forwardStep(expected, h, k, a);
+                        l += more;
+                        ASSERT_TRUE(sameBits(t.work->data, expected.data(), x.size()))
+                            << where("forward", l);
+                    }
+                    for (int l = levels; l > 0;) {
+                        const int fewer = std::min(4 - l % 3, l);
+                        t.inverseLevels(fewer);
+                        for (int k = l - 1; k >= l - fewer; --k)
+                            for (long long a = 0; a < (packet ? 1LL << k : 1); ++a)
+                                reference::inverseStep(expected, h, k, a);
+                        l -= fewer;
+                        ASSERT_TRUE(sameBits(t.work->data, expected.data(), x.size()))
+                            << where("inverse", l);
+                    }
+                }
     }
 }
 

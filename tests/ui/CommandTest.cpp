@@ -78,10 +78,27 @@ TEST_F(CommandTest, OpenForShrinkageReadsAsManySamplesAsTypedAndDrawsTheSource) 
     }
 }
 
+// The command fails only after it has done its work: the error box says why the curve is flat.
 TEST_F(CommandTest, OpenForShrinkageOfAMissingFileStillMakesAndDrawsTheSeries) {
-    openForShrinkage("3", path("missing.txt"));
+    EXPECT_THROW(openForShrinkage("3", path("missing.txt")), std::runtime_error);
     EXPECT_EQ(samples(sourceSeries), Samples(3, 0.0));
     EXPECT_EQ(Form1->Series1->count(), 3);
+}
+
+// A zoom left from the last file would hide the new one: both opens show all of what they drew,
+// while Shrinkage keeps the view of the file being worked on.
+TEST_F(CommandTest, OpeningShowsAllOfTheNewFileAndShrinkageKeepsTheView) {
+    CurveChart* chart = Form1->Chart1->curves();
+    openBoth();
+    const QRectF zoomed(10, -1, 5, 2);
+    chart->setViewport(zoomed);
+    Form1->Shrinkage1Click(nullptr);
+    EXPECT_EQ(chart->visibleRange(), zoomed);
+    openForShrinkage("64", file("again.txt", numbersText(Samples(64, 100.0))));
+    EXPECT_FALSE(chart->hasViewport());
+    chart->setViewport(zoomed);
+    openForCompare("16", file("compare2.txt", numbersText(Samples(16, 2.5))));
+    EXPECT_FALSE(chart->hasViewport());
 }
 
 TEST_F(CommandTest, OpenAgainReplacesSourceAndResultAndEmptiesTheRedCurveOnly) {

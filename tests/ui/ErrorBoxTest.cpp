@@ -1,3 +1,4 @@
+#include "platform/AvailableMemory.h"
 #include "tests/ui/ModalBoxCatcher.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/ErrorReportingApplication.h"
@@ -10,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <sys/resource.h>
 
@@ -90,9 +93,9 @@ void limitAddressSpace() {
     setrlimit(RLIMIT_AS, &bound);
 }
 
-// A number of samples too large for memory: the error box shows the allocation failure and the
-// old series stay in place, whole.
-void openTooManySamples() {
+// A number of samples too large for memory: the error box names the memory it needs and the old
+// series stay in place, whole.
+void openTooManySamples(const std::string& folder) {
     WSeries* source = sourceSeries;
     WSeries* result = resultSeries;
     Form1->Edit1->setText("2147483647");
@@ -100,11 +103,14 @@ void openTooManySamples() {
     const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
     limitAddressSpace();
     QTest::mouseClick(Form1->SpeedButton1, Qt::LeftButton);
-    const bool sound = catcher.caught() && shown.text == "std::bad_alloc." &&
+    const bool sound = catcher.caught() &&
+                       shown.text.startsWith("not enough memory for 2147483647 samples (needs ") &&
                        sourceSeries == source && resultSeries == result &&
                        sourceSeries->length == 3 && sourceSeries->data[2] == 3.0 &&
                        resultSeries->length == 3 && Form1->Series1->count() == 3;
-    // The child ends at once: a leak check at exit would report the window it leaves behind.
+    // The child ends at once (a leak check at exit would report the window it leaves behind), so
+    // the folder its fixture made goes first.
+    std::filesystem::remove_all(folder);
     std::_Exit(sound ? 0 : 1);
 }
 
@@ -114,25 +120,82 @@ TEST_F(ErrorBoxTest, TooManySamplesForMemoryShowTheErrorAndKeepTheOldSeries) {
     const std::string name = file("in.txt", "1 2 3");
     openForShrinkage("3", name);
     openAnswers.push_back(name); // used in the child process only
-    EXPECT_EXIT(openTooManySamples(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(openTooManySamples(path("")), testing::ExitedWithCode(0), "");
     openAnswers.clear();
 }
 
-// An object whose handling of any event fails, as an event handler of the program's own might.
-class FailingReceiver : public QObject {
-public:
-    bool event(QEvent*) override { throw std::runtime_error("handler failed"); }
-};
+// A file that cannot be read and a save that fails are no silent successes: the box says what
+// went wrong, while the open still draws its series and the engine's line still goes out.
+TEST_F(ErrorBoxTest, AMissingFileAndAFailedSaveShowTheError) {
+    Form1->show();
+    ShownBox shown;
+    {
+        const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+        Form1->Edit1->setText("3");
+        openAnswers.push_back(path("missing.txt"));
+        Form1->Open1->trigger();
+        ASSERT_TRUE(catcher.caught());
+    }
+    EXPECT_EQ(shown.text, QString::fromStdString("Cannot open file " + path("missing.txt") +
+                                                 ": No such file or directory."));
+    EXPECT_EQ(Form1->Series1->count(), 3);
 
-TEST(ErrorDispatchTest, AnExceptionFromAnEventHandlerIsShownByTheApplication) {
-    FailingReceiver receiver;
+    CapturedDiagnostics diagnostics;
+    const std::string unwritable = path("nowhere/out.txt");
+    const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+    saveAnswers.push_back(unwritable);
+    Form1->Save1->trigger();
+    ASSERT_TRUE(catcher.caught());
+    const std::string line = "DumpASCII(...) error: cannot open file " + unwritable + ". ";
+    EXPECT_EQ(shown.text, QString::fromStdString(line));
+    EXPECT_EQ(diagnostics.text(), line + "\r\n");
+}
+
+// The check of the memory available comes before a series is made, in the machine's own terms.
+TEST_F(ErrorBoxTest, ACountBeyondMemoryIsRefusedBeforeAnySeriesIsMade) {
+    const std::optional<double> available = AvailableMemory::bytes();
+    if (!available || *available > 2147483647.0 * 48)
+        GTEST_SKIP() << "this machine has the memory for 2^31 samples";
     ShownBox shown;
     const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+    Form1->Edit1->setText("2147483647");
+    Form1->Opendataforcompare1->trigger();
+    ASSERT_TRUE(catcher.caught());
+    EXPECT_TRUE(shown.text.startsWith("not enough memory for 2147483647 samples (needs 103.1 GB, "))
+        << shown.text.toStdString();
+    EXPECT_TRUE(shown.text.endsWith(" GB available)")) << shown.text.toStdString();
+    EXPECT_EQ(compareSeries, nullptr);
+    EXPECT_TRUE(openOffers.empty());
+}
+
+// An object whose handling of any event fails, as an event handler of the program's own might.
+template <typename Failure> class FailingReceiver : public QObject {
+public:
+    bool event(QEvent*) override { throw Failure(); }
+};
+
+struct HandlerFailed : std::runtime_error {
+    HandlerFailed() : std::runtime_error("handler failed") {}
+};
+
+// An exception from an event handler is shown by the application; running out of memory in the
+// platform's own words rather than the name of the exception's class.
+TEST(ErrorDispatchTest, AnExceptionFromAnEventHandlerIsShownByTheApplication) {
+    ShownBox shown;
     QEvent event(QEvent::User);
+    {
+        FailingReceiver<HandlerFailed> receiver;
+        const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+        EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
+        ASSERT_TRUE(catcher.caught());
+        EXPECT_EQ(shown.text, "handler failed.");
+        EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    }
+    FailingReceiver<std::bad_alloc> receiver;
+    const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
     EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
     ASSERT_TRUE(catcher.caught());
-    EXPECT_EQ(shown.text, "handler failed.");
-    EXPECT_EQ(shown.icon, QMessageBox::Critical);
+    EXPECT_EQ(shown.text, "Out of memory.");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QSizeGrip>
 #include <QTest>
+#include <QValueAxis>
 
 namespace {
 
@@ -139,6 +140,18 @@ TEST_F(WindowLayoutTest, TheLabelsAndEditFieldsHaveTheirTextsPlacesAndTabOrder) 
     EXPECT_EQ(nextTabStop(Form1->Edit1), Form1->Edit2);
     EXPECT_EQ(nextTabStop(Form1->Edit2), Form1->Edit3);
     EXPECT_EQ(nextTabStop(Form1->Edit3), Form1->Edit4);
+    EXPECT_EQ(nextTabStop(Form1->Edit4), Form1->Edit1) << "no invisible stop after Edit4";
+}
+
+// The axes write numbers in the user's notation, and sample indices up to 2^31 in full digits.
+TEST_F(WindowLayoutTest, AxisNumbersFollowTheRegionalNotation) {
+    const CurveChart* chart = Form1->Chart1->curves();
+    EXPECT_TRUE(chart->localizeNumbers());
+    EXPECT_EQ(chart->locale().decimalPoint(), ",");
+    const auto* indices = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(indices, nullptr);
+    EXPECT_EQ(QString::asprintf(indices->labelFormat().toLatin1().constData(), 2147483647.0),
+              "2147483647");
 }
 
 TEST_F(WindowLayoutTest, TheSpeedButtonsArePicturesWithoutCaptionHintOrFocus) {

@@ -1,0 +1,188 @@
+#include "cli/ResultFile.h"
+#include "denoise/Denoise.h"
+#include "tests/cli/CliFixture.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BadDenoise {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* message; // one line: "wshrink-cli: " followed by this text and more
+};
+
+// Every case names the output out.txt, which must not appear.
+const BadDenoise cases[] = {
+    {"order with the denoiser",
+     {"--denoise", "-k", "3", "signal.txt", "-o", "out.txt"},
+     2,
+     "--order belongs to the shrinkage of -k, -l and -p, which cannot be combined with the blind "
+     "denoiser (--denoise and its options)"},
+    {"layers with a denoiser option",
+     {"--rule", "sure", "-l", "2", "signal.txt", "-o", "out.txt"},
+     2,
+     "--layers belongs to the shrinkage"},
+    {"parameter with the denoiser",
+     {"--denoise", "-p", "3", "signal.txt", "-o", "out.txt"},
+     2,
+     "--param belongs to the shrinkage"},
+    {"unknown rule",
+     {"--rule", "fuzzy", "signal.txt", "-o", "out.txt"},
+     2,
+     "--rule: unknown rule 'fuzzy' (universal, sure, bayes, minimax, block, ebayes)"},
+    {"unknown wavelet",
+     {"--wavelet", "db99", "signal.txt", "-o", "out.txt"},
+     2,
+     "--wavelet: unknown wavelet 'db99' (haar, db1-db30, sym2-sym30, coif1-coif5)"},
+    {"unknown boundary",
+     {"--boundary", "zero", "signal.txt", "-o", "out.txt"},
+     2,
+     "--boundary: unknown boundary 'zero' (periodic, symmetric)"},
+    {"unknown function",
+     {"--thresholding", "firm", "signal.txt", "-o", "out.txt"},
+     2,
+     "--thresholding: unknown thresholding 'firm' (hard, soft, garrote)"},
+    {"block with a function",
+     {"--rule", "block", "--thresholding", "hard", "signal.txt", "-o", "out.txt"},
+     2,
+     "--thresholding: the block rule shrinks whole blocks and takes no thresholding function"},
+    {"levels not a number",
+     {"--levels", "deep", "signal.txt", "-o", "out.txt"},
+     2,
+     "--levels: 'deep' is not a valid integer value"},
+    {"no level",
+     {"--levels", "0", "signal.txt", "-o", "out.txt"},
+     2,
+     "--levels: '0' is below 1 (a number >= 1 or auto)"},
+    {"deeper than the input allows",
+     {"--levels", "9", "signal.txt", "-o", "out.txt"},
+     2,
+     "--levels: 9 is more than the 256 samples of 'signal.txt' allow with sym4 (at most 6)"},
+    {"no shift",
+     {"--shifts", "0", "signal.txt", "-o", "out.txt"},
+     2,
+     "--shifts: '0' is below 1 (a number >= 1 or all)"},
+    {"more shifts than samples",
+     {"--shifts", "300", "signal.txt", "-o", "out.txt"},
+     2,
+     "--shifts: 300 is more than the 256 samples of 'signal.txt'"},
+    {"negative noise",
+     {"--noise", "-1", "signal.txt", "-o", "out.txt"},
+     2,
+     "--noise: '-1' is negative (mad, level-mad or a noise deviation >= 0)"},
+    {"noise neither a name nor a number",
+     {"--noise", "loud", "signal.txt", "-o", "out.txt"},
+     2,
+     "--noise: 'loud' is not a valid number"},
+    {"verbose without the denoiser",
+     {"--verbose", "signal.txt", "-o", "out.txt"},
+     2,
+     "--verbose reports the blind denoiser's estimates and needs --denoise or one of its options"},
+    {"a single sample",
+     {"--denoise", "one.txt", "-o", "out.txt"},
+     1,
+     "cannot denoise 'one.txt': denoising needs at least 2 samples, not 1"},
+};
+
+class DenoiseCliTest : public CliFixture {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 256; ++i) {
+            const double x = std::sin(i * 0.05) + (i > 100 ? 1.0 : 0.0) + 0.3 * std::sin(i * 2.7);
+            signal.push_back(x);
+            text += std::to_string(x) + "\n";
+        }
+        write("signal.txt", text);
+        write("one.txt", "1.5\n");
+    }
+
+    // The bytes the command line writes for the engine's result under the options.
+    std::string engineBytes(const DenoiseOptions& options) const {
+        // The samples as the command line reads them: the printed text.
+        std::vector<double> read;
+        for (const double x : signal)
+            read.push_back(std::stod(std::to_string(x)));
+        const DenoiseResult result = denoise(read, options);
+        WSeries series(static_cast<int>(result.samples.size()));
+        std::copy(result.samples.begin(), result.samples.end(), series.data);
+        const std::string name = dir.file("engine.txt");
+        ResultFile file(name);
+        file.write(series);
+        file.commit();
+        return TempDir::read(name);
+    }
+
+    std::vector<double> signal;
+    std::string text;
+};
+
+TEST_F(DenoiseCliTest, BadOptionsEndWithOneLineAndTheirStatusAndWriteNothing) {
+    for (const BadDenoise& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliProcess::Outcome outcome = cli(c.args);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err.rfind(std::string("wshrink-cli: ") + c.message, 0), 0u)
+            << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_FALSE(exists("out.txt"));
+    }
+}
+
+TEST_F(DenoiseCliTest, WritesTheEnginesResultForTheDefaultAndForExplicitOptions) {
+    const CliProcess::Outcome automatic = cli({"--denoise", "signal.txt", "-o", "out.txt"});
+    EXPECT_EQ(automatic.status, 0);
+    EXPECT_EQ(automatic.err, "");
+    EXPECT_EQ(read("out.txt"), engineBytes({}));
+
+    const CliProcess::Outcome explicitOptions =
+        cli({"--wavelet", "db4", "--levels", "3", "--boundary", "symmetric", "--rule", "ebayes",
+             "--thresholding", "soft", "--noise", "0.25", "--shifts", "4", "signal.txt", "-o",
+             "out.txt"});
+    EXPECT_EQ(explicitOptions.status, 0);
+    DenoiseOptions options;
+    options.wavelet = "db4";
+    options.levels = 3;
+    options.boundary = DenoiseBoundary::symmetric;
+    options.rule = DenoiseRule::ebayes;
+    options.thresholding = DenoiseThresholding::soft;
+    options.noise = DenoiseNoise::given;
+    options.sigma = 0.25;
+    options.shifts = 4;
+    EXPECT_EQ(read("out.txt"), engineBytes(options));
+
+    const CliProcess::Outcome named =
+        cli({"--noise", "level-mad", "--shifts", "all", "--levels", "auto", "signal.txt"});
+    options = {};
+    options.noise = DenoiseNoise::levelMad;
+    EXPECT_EQ(named.out, engineBytes(options));
+}
+
+TEST_F(DenoiseCliTest, VerbosePrintsTheMethodAndTheEstimatesPerLevel) {
+    const CliProcess::Outcome outcome = cli({"--rule", "sure", "--shifts", "1", "--levels", "3",
+                                             "--verbose", "signal.txt", "-o", "out.txt"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(
+        outcome.err.rfind("denoise: sym4, 3 levels, symmetric, decimated, sure, soft, noise mad\n"
+                          "level 1: sigma ",
+                          0),
+        0u)
+        << outcome.err;
+    EXPECT_NE(outcome.err.find("\nlevel 3: sigma "), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find("level 4"), std::string::npos) << outcome.err;
+}
+
+TEST_F(DenoiseCliTest, ComparesWithAReferenceAsTheShrinkageDoes) {
+    const CliProcess::Outcome outcome =
+        cli({"--denoise", "signal.txt", "-c", "signal.txt", "-o", "out.txt"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.rfind("source: RMSE 0.000000e+00, SNR inf dB\nresult: RMSE ", 0), 0u)
+        << outcome.out;
+}
+
+} // namespace

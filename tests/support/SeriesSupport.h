@@ -1,0 +1,34 @@
+#pragma once
+
+#include "series/WSeries.h"
+#include "transform/SymletTable.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+// The samples of a series, as a vector.
+inline std::vector<double> values(const WSeries& s) {
+    return {s.data, s.data + s.length};
+}
+
+// Makes s hold exactly the values x.
+inline void load(WSeries& s, const std::vector<double>& x) {
+    s.resize(static_cast<int>(x.size()));
+    std::copy(x.begin(), x.end(), s.data);
+}
+
+// The built-in scaling filter of a Symlet order.
+inline std::vector<double> tableOf(int order) {
+    const SymletTaps& t = symletTable[order - symletMinOrder];
+    return {t.taps, t.taps + t.length};
+}
+
+// Equal to the bit, -0.0 against +0.0 and NaN payloads included.
+inline bool sameBits(const double* a, const double* b, std::size_t n) {
+    return std::memcmp(a, b, n * sizeof(double)) == 0;
+}
+
+inline bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && sameBits(a.data(), b.data(), a.size());
+}
