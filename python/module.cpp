@@ -2,6 +2,7 @@
 // text format on numpy arrays. Arguments are checked here and raise Python's exceptions; the
 // engine runs without the GIL, and its diagnostic lines become Python warnings.
 
+#include "denoise/Denoise.h"
 #include "platform/TextModeReader.h"
 #include "python/BorrowedSeries.h"
 #include "python/DenoiseBinding.h"
@@ -282,16 +283,20 @@ signal allows treat the coarsest band again and issue EngineWarning lines.
 Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, or an
 option out of range (named in the message), MemoryError when memory runs out.)");
 
-    m.def("denoise", &denoiseSignals, py::arg("x"), py::arg("wavelet") = "sym8",
-          py::arg("levels") = py::none(), py::arg("boundary") = "periodic",
-          py::arg("rule") = "universal", py::arg("thresholding") = py::none(),
-          py::arg("noise") = "mad", py::arg("shifts") = "all", py::kw_only(), py::arg("axis") = -1,
-          py::arg("workers") = -1, py::arg("return_info") = false,
+    // The defaults are the engine's, so that they stay wshrink-cli --denoise's.
+    const DenoiseOptions defaults;
+    m.def("denoise", &denoiseSignals, py::arg("x"), py::arg("wavelet") = defaults.wavelet,
+          py::arg("levels") = py::none(),
+          py::arg("boundary") = std::string(nameOf(defaults.boundary)),
+          py::arg("rule") = std::string(nameOf(defaults.rule)),
+          py::arg("thresholding") = py::none(), py::arg("noise") = "mad", py::arg("shifts") = "all",
+          py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
+          py::arg("return_info") = false,
           R"(Blind wavelet denoising: the noise level and the thresholds come from the data.
 
-The defaults are wshrink-cli --denoise's: sym8, the stationary periodic transform (shifts
-'all'), the noise from the median absolute deviation of the finest band, universal threshold,
-hard thresholding, the depth chosen from the length.
+The defaults are wshrink-cli --denoise's (its `auto`): the stationary transform (shifts 'all'),
+the noise from the median absolute deviation of the finest band, the depth chosen from the
+length; the signature shows the wavelet, boundary and rule.
 
 wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5'.
 levels: detail levels J >= 1; default chosen from the length and the filter.

@@ -39,10 +39,10 @@ _Thresholding = Literal["hard", "soft", "garrote"]
 @overload
 def denoise(
     x: _Samples,
-    wavelet: str = "sym8",
+    wavelet: str = ...,
     levels: int | None = None,
-    boundary: _Boundary = "periodic",
-    rule: _Rule = "universal",
+    boundary: _Boundary = ...,
+    rule: _Rule = ...,
     thresholding: _Thresholding | None = None,
     noise: Literal["mad", "level-mad"] | float = "mad",
     shifts: Literal["all"] | int = "all",
@@ -56,10 +56,10 @@ def denoise(
 @overload
 def denoise(
     x: _Samples,
-    wavelet: str = "sym8",
+    wavelet: str = ...,
     levels: int | None = None,
-    boundary: _Boundary = "periodic",
-    rule: _Rule = "universal",
+    boundary: _Boundary = ...,
+    rule: _Rule = ...,
     thresholding: _Thresholding | None = None,
     noise: Literal["mad", "level-mad"] | float = "mad",
     shifts: Literal["all"] | int = "all",
