@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli package bench quality format screenshot aarch64 fuzz
+# PART: build test ui cli python package bench quality format screenshot aarch64 fuzz
 set -euo pipefail
 
 packages_for() {
@@ -14,6 +14,8 @@ packages_for() {
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
         # help2man writes the manual page from --help; libsndfile reads and writes sound files.
         cli) echo libcli11-dev help2man libsndfile1-dev pkgconf ;;
+        # The Python module, its tests (PyWavelets the peer, the Dask example on a local cluster).
+        python) echo pybind11-dev python3-dev python3-numpy python3-pytest python3-pywt python3-dask python3-distributed ;;
         # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
         # desktop entry, run lintian and build a consumer through pkg-config.
         package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
