@@ -258,9 +258,27 @@ def print_table(columns, scores, keys, title):
               f" | {suite:5.2f} |")
 
 
+def best_peer_column(scores, keys, peers):
+    every = range(len(keys))
+    return max(peers, key=lambda column: mean_over(scores, column, every))
+
+
+def print_margins(columns, scores, keys, peers):
+    """Per wshrink column: the goals' figures against the best peer column."""
+    best = best_peer_column(scores, keys, peers)
+    print(f"\nAgainst {best}: mean margin, cases at or above it, cases below the input\n")
+    print("| method | margin (dB) | at or above | below input |\n|---|---|---|---|")
+    for column in columns:
+        shared = [i for i in range(len(keys)) if (i, best) in scores]
+        margin = np.array([scores[i, column] - scores[i, best] for i in shared])
+        below = sum(scores[i, column] < scores[i, "input"] for i in range(len(keys)))
+        print(f"| {column} | {margin.mean():+.2f} | {np.mean(margin >= 0) * 100:.1f} % | "
+              f"{below} |")
+
+
 def print_goals(scores, keys, peers):
     every = range(len(keys))
-    best = max(peers, key=lambda column: mean_over(scores, column, every))
+    best = best_peer_column(scores, keys, peers)
     shared = [i for i in every if (i, best) in scores]
     ours = np.array([scores[i, DEFAULT] for i in shared])
     theirs = np.array([scores[i, best] for i in shared])
@@ -386,6 +404,8 @@ def main():
     peers = list(PYTHON_PEERS) + R_PEERS
     print_table(["input", *ours, *peers], scores, keys, "Mean SNR (dB) per signal and over the suite")
     print_goals(scores, keys, peers)
+    if args.sweep:
+        print_margins(list(ours), scores, keys, peers)
     if not args.no_timing:
         timing(args.timer, args.repeats)
 

@@ -43,8 +43,9 @@ void shrinkSequence(const Sequence& y, std::size_t blockLength, std::size_t marg
             windowEnergy(y, start, std::min(start + blockLength, y.count), margin);
         factors.push_back(energy > 0.0 ? std::max(0.0, 1.0 - cut / energy) : 0.0);
     }
-    for (std::size_t u = 0; u < y.count; ++u)
-        y[u] *= factors[u / blockLength];
+    for (std::size_t block = 0, start = 0; start < y.count; ++block, start += blockLength)
+        for (std::size_t u = start; u < std::min(start + blockLength, y.count); ++u)
+            y[u] *= factors[block];
 }
 
 } // namespace
