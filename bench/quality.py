@@ -197,7 +197,7 @@ def run_r_peers(cases, workdir):
 
 DEFAULT = "wshrink --denoise"
 WSHRINK = {DEFAULT: []}
-# The settings around the default (stationary, symmetric, sym4, full depth, universal, hard):
+# The settings around the default (stationary, symmetric, sym6, full depth, universal, hard):
 # every rule with every transform and boundary, then one part of the default changed at a time.
 SWEEP = {}
 for _rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes"):
@@ -207,16 +207,16 @@ for _rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes"):
                                                 "--boundary", _boundary]
 for _function in ("soft", "garrote"):
     SWEEP[f"universal TI sym {_function}"] = ["--thresholding", _function]
-for _wavelet in ("haar", "db4", "sym6", "sym8", "coif2"):
+for _wavelet in ("haar", "db4", "sym4", "sym5", "sym8", "coif2"):
     SWEEP[f"universal TI sym {_wavelet}"] = ["--wavelet", _wavelet]
 SWEEP["universal TI sym level-mad"] = ["--noise", "level-mad"]
 
 
 def at_most(levels):
-    """--levels min(levels, the deepest the length allows with sym4's 8 taps)."""
+    """--levels min(levels, the deepest the length allows with sym6's 12 taps)."""
     def args(n):
         deepest = 1
-        while (n >> deepest) >= 8:
+        while (n >> deepest) >= 12:
             deepest += 1
         return ["--levels", str(min(levels, deepest))]
     return args
@@ -334,7 +334,7 @@ def timing(timer, repeats):
                   ours("rule", rule, *like_pywt))
                  for rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes")]
         rows += [
-            ("wshrink universal, decimated, sym4, symmetric, full depth", ours("shifts", "1")),
+            ("wshrink universal, decimated, sym6, symmetric, full depth", ours("shifts", "1")),
             ("wshrink universal, stationary, sym8, periodic, 5 levels",
              ours("shifts", "all", *like_pywt[2:])),
             ("PyWavelets wavedec/threshold/waverec, 5 levels",
