@@ -3,9 +3,11 @@
 #include "cli/CliError.h"
 #include "cli/LineReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,7 +36,12 @@ bool readUpTo(int fd, std::size_t most, std::string& bytes, bool& whole) {
 FileHead FileHead::ofFile(const std::string& path) {
     FileHead head;
     const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0 && !readUpTo(fd, most, head.head, head.whole))
+    // No larger than the file (and a byte to see its end), as small files come in thousands.
+    struct stat status;
+    const std::size_t size = fd >= 0 && fstat(fd, &status) == 0
+                                 ? std::min(most, static_cast<std::size_t>(status.st_size) + 1)
+                                 : most;
+    if (fd >= 0 && !readUpTo(fd, size, head.head, head.whole))
         head.head.clear();
     if (fd >= 0)
         close(fd);

@@ -8,6 +8,7 @@
 class SampleFileCheck {
 public:
     // A warning naming the file as name and the count of numbers before such text; nothing when
-    // the numbers run to the end of the data, or there are none (the reader says so).
+    // the numbers run to the end of the data, or there are none (the reader says so). Text made
+    // of number bytes alone (a lone sign, "7e") is not looked for.
     static std::optional<std::string> warningFor(const std::string& path, const std::string& name);
 };
