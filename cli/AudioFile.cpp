@@ -97,7 +97,7 @@ AudioFile::AudioFile(const std::string& path, std::string name) : name(std::move
     if (info.frames < 1 || info.channels < 1)
         throw CliError(CliError::inputOutput, this->name + " holds no samples");
     const int frames = static_cast<int>(info.frames);
-    MemoryBudget::require(frames, info.channels, this->name);
+    claim.emplace(MemoryBudget::require(frames, info.channels, this->name));
     samplerate = info.samplerate;
     format = info.format;
     bits = bitsOf(format);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "cli/MemoryBudget.h"
 #include "series/WSeries.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,4 +37,5 @@ private:
     int format;
     int bits; // of an integer encoding; 0 for the others
     std::vector<std::unique_ptr<WSeries>> channels;
+    std::optional<MemoryBudget::Claim> claim; // for the channels and their results
 };

@@ -122,7 +122,8 @@ void TableFile::read(const Choice& choice) {
 
 bool TableFile::readRows(long long rows, bool interpolating, bool timeFirst) {
     channels.clear();
-    MemoryBudget::require(rows, static_cast<long long>(processed.size()), name);
+    claim.reset();
+    claim.emplace(MemoryBudget::require(rows, static_cast<long long>(processed.size()), name));
     for (std::size_t k = 0; k < processed.size(); ++k)
         channels.push_back(std::make_unique<WSeries>(static_cast<int>(rows)));
 

@@ -2,11 +2,13 @@
 
 #include "cli/BufferedOutput.h"
 #include "cli/CliError.h"
+#include "cli/MemoryBudget.h"
 #include "cli/Precision.h"
 #include "cli/TableLayout.h"
 #include "series/WSeries.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,4 +50,5 @@ private:
     TableLayout layout;
     std::vector<std::size_t> processed; // column numbers, ascending
     std::vector<std::unique_ptr<WSeries>> channels;
+    std::optional<MemoryBudget::Claim> claim; // for the channels and their results
 };
