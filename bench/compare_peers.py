@@ -1,5 +1,6 @@
 """Runs wshrink's benchmarks and the same work in its peers, round after round, and prints the
-medians as a table with the ratio peer / ours and the goals of the speed issue."""
+medians as a table with the ratio peer / ours and the goals of the speed issue. Ours runs with
+every instruction set the processor has (avx512, avx2, baseline), each in the same rounds."""
 
 import argparse
 import json
@@ -15,6 +16,17 @@ import numpy as np
 import pywt
 
 SIZES = [1 << 10, 1 << 14, 1 << 17, 1 << 20, 1 << 22, 1 << 24]
+ISAS = ("avx512", "avx2", "baseline")  # widest first: the first one present is the best
+# Forward + inverse: (N, instruction set or "best", peer or "both", least ratio).
+TRANSFORM_GOALS = [
+    (1 << 20, "best", "both", 5.0),
+    (1 << 24, "best", "both", 4.0),
+    (1 << 10, "best", "gsl", 5.0),
+    (1 << 10, "avx2", "both", 3.5),
+    (1 << 20, "avx2", "both", 3.5),
+    (1 << 24, "avx2", "both", 3.5),
+]
+SHRINK_GOALS = [("best", 3.0)]
 TAPS = 16
 NUMBERS = 10_000_000
 MB = 1e6
@@ -87,13 +99,13 @@ def one_round(build, scratch, min_time):
     peers = run_benchmark(f"{build}/bench/wshrink_peer_bench", "gsl|fprintf", min_time)
     r = {}
     for n in SIZES:
-        for isa in ("avx2", "baseline"):
+        for isa in ISAS:
             name = f"forward+inverse/plain/order:8/n:{n}/levels:full/isa:{isa}"
             if name in ours:
                 r[("ours", isa, n)] = ours[name]["seconds"]
         r[("gsl", n)] = peers[f"gsl/forward+inverse/daubechies16/{n}"]["seconds"]
         r[("pywt", n)] = timed(pywt_forward_inverse(noisy(n, 1)), 0.2)
-    for isa in ("avx2", "baseline"):
+    for isa in ISAS:
         name = f"shrinkLayers/order:8/n:1048576/layers:6/isa:{isa}"
         if name in ours:
             r[("shrink", isa)] = ours[name]["seconds"]
@@ -116,7 +128,8 @@ def machine():
         info[key.strip()] = value.strip()
     flags = info.get("Flags", "").split()
     return (f"{info.get('Model name', '?')}, {info.get('CPU(s)', '?')} cores, "
-            f"AVX2 {'yes' if 'avx2' in flags else 'no'}, FMA {'yes' if 'fma' in flags else 'no'}")
+            f"AVX2 {'yes' if 'avx2' in flags else 'no'}, "
+            f"AVX-512 {'yes' if 'avx512f' in flags else 'no'}, FMA {'yes' if 'fma' in flags else 'no'}")
 
 
 def main():
@@ -139,9 +152,11 @@ def main():
         os.remove(os.path.join(scratch, name))
     os.rmdir(scratch)
 
-    isas = [isa for isa in ("avx2", "baseline") if ("ours", isa, SIZES[0]) in med]
+    isas = [isa for isa in ISAS if ("ours", isa, SIZES[0]) in med]
+    best = isas[0]
     goals = []
-    print(f"Machine: {machine()}; medians of {args.rounds} interleaved rounds.\n")
+    print(f"Machine: {machine()}; medians of {args.rounds} interleaved rounds; best instruction "
+          f"set: {best}.\n")
     print("Forward + inverse, plain, full depth, 16 taps (ours: order 8; GSL: daubechies 16, "
           "which always goes down to 2 coefficients), ns per sample; ratio = peer / ours.\n")
     head = "| N | levels | " + " | ".join(f"ours {isa}" for isa in isas) + \
@@ -159,13 +174,15 @@ def main():
             for peer in ("pywt", "gsl"):
                 cells.append(f"{ns[(peer, n)] / ns[('ours', isa, n)]:.2f}")
         print("| " + " | ".join(cells) + " |")
-        if n in (1 << 10, 1 << 20, 1 << 24):
-            for isa in isas:
-                want = 3.5 if isa == "avx2" else 3.0
-                for peer, label in (("pywt", "PyWavelets"), ("gsl", "GSL")):
+        for goal_n, goal_isa, goal_peer, want in TRANSFORM_GOALS:
+            isa = best if goal_isa == "best" else goal_isa
+            if goal_n != n or isa not in isas:
+                continue
+            for peer, label in (("pywt", "PyWavelets"), ("gsl", "GSL")):
+                if goal_peer in ("both", peer):
                     got = ns[(peer, n)] / ns[("ours", isa, n)]
-                    goals.append((f"forward+inverse N=2^{n.bit_length() - 1} {isa} vs {label}",
-                                  got, want))
+                    goals.append((f"forward+inverse N=2^{n.bit_length() - 1} {goal_isa} ({isa}) "
+                                  f"vs {label}", got, want))
 
     read_mb = med["read bytes"] / MB
     print("\nText I/O, 10 million numbers (the file DumpASCII writes, CR LF lines); "
@@ -187,7 +204,10 @@ def main():
         ratio = med["pywt shrink"] / med[("shrink", isa)]
         print(f"| {isa} | {med[('shrink', isa)] * 1e3:.1f} | {med['pywt shrink'] * 1e3:.1f} "
               f"| {ratio:.2f} |")
-        goals.append((f"shrinkLayers {isa} vs PyWavelets + numpy", ratio, 3.0))
+    for goal_isa, want in SHRINK_GOALS:
+        isa = best if goal_isa == "best" else goal_isa
+        goals.append((f"shrinkLayers {goal_isa} ({isa}) vs PyWavelets + numpy",
+                      med["pywt shrink"] / med[("shrink", isa)], want))
 
     print("\nPeak memory of one shrinkage beyond its source and result series "
           "(order 8, 6 layers):\n")

@@ -20,10 +20,13 @@ namespace {
 
 QtMessageHandler forwardedMessages = nullptr;
 
-// Without XDG_RUNTIME_DIR Qt says on stderr that it picked a directory of its own, which is no
-// news to a command-line user: that one line is dropped, every other message passes on.
+// Without XDG_RUNTIME_DIR Qt says on stderr which runtime directory it picked or failed to make
+// (under TMPDIR). Drawing offscreen into a file uses none, so those lines are no news to a
+// command-line user and are dropped; every other message passes on.
 void dropRuntimeDirNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+    if (text.startsWith(QLatin1String("QStandardPaths: ")) &&
+        (text.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+         text.contains(QLatin1String("runtime directory"))))
         return;
     if (forwardedMessages)
         forwardedMessages(type, context, text);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "cli/Precision.h"
 #include "denoise/Denoise.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // What the command line asks for, converted and checked.
 struct CliOptions {
@@ -22,4 +24,15 @@ struct CliOptions {
     } plotSize;
     std::optional<DenoiseOptions> denoise; // the blind denoiser instead of the shrinkage
     bool verbose = false;                  // the denoiser's estimates on standard error
+
+    // Every INPUT; with more than one, output names the directory the results go to.
+    std::vector<std::string> inputs;
+    enum class Format { automatic, samples, table, audio };
+    Format format = Format::automatic;
+    std::optional<char> delimiter; // as CellText::split takes it
+    std::optional<bool> header;
+    std::vector<std::string> columns;
+    bool interpolate = false;           // --missing interpolate
+    std::optional<Precision> precision; // none: each format's own
+    int jobs = 0;                       // 0: one per core
 };

@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CliError.h"
+#include "cli/DataOptions.h"
 #include "cli/DenoiseCommand.h"
 #include "cli/FileName.h"
 #include "cli/PlotFile.h"
@@ -130,8 +131,9 @@ std::optional<std::string> givenName(const CLI::Option* option, const std::strin
 
 // The options as typed, before conversion; a null option pointer's text was not given.
 struct TypedOptions {
-    std::string input, samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot,
-                                title, size;
+    std::vector<std::string> inputs;
+    std::string samples, order = "8", layers = "1", parameter = "4.0", output, compare, plot, title,
+                         size;
     const CLI::Option *samplesGiven, *outputGiven, *compareGiven, *plotGiven, *titleGiven,
         *sizeGiven;
 };
@@ -152,7 +154,9 @@ void declare(CLI::App& app, TypedOptions& typed) {
     app.set_version_flag("--version", std::string("wshrink-cli ") + WSHRINK_VERSION,
                          "Print the version and exit");
     app.get_formatter()->column_width(26);
-    app.add_option("INPUT", typed.input, "The sample file to denoise; - for standard input")
+    app.add_option("INPUT", typed.inputs,
+                   "The file to denoise (- for standard input); with several, -o names a "
+                   "directory")
         ->required()
         ->type_name("");
     typed.samplesGiven = app.add_option("-n,--samples", typed.samples,
@@ -202,7 +206,8 @@ CliOptions::Size toSize(const std::string& text) {
 
 CliOptions convert(const TypedOptions& typed) {
     CliOptions options;
-    options.input = typed.input;
+    options.inputs = typed.inputs;
+    options.input = typed.inputs.front();
     if (typed.samplesGiven->count())
         options.samples = toInt("--samples", typed.samples);
     options.order = toInt("--order", typed.order);
@@ -245,7 +250,9 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     declare(app, typed);
     DenoiseCommand::Typed denoising;
     DenoiseCommand::declare(app, denoising);
-    app.footer(footerText() + DenoiseCommand::footer());
+    DataOptions data;
+    DataOptions::declare(app, data);
+    app.footer(footerText() + DenoiseCommand::footer() + DataOptions::footer());
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -259,6 +266,7 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     }
     CliOptions options = convert(typed);
     DenoiseCommand::convert(app, denoising, options);
+    DataOptions::convert(data, options);
     checkFiles(options, typed);
     return options;
 }

@@ -65,11 +65,12 @@ PlotFile::PlotFile(const CliOptions& options, const WSeries& source, const WSeri
     const auto resultSamples = samplesOf(&result);
     const auto referenceSamples = samplesOf(reference);
     const PlotLabels labels = labelsOf(options);
-    errno = 0;
     if (!renderPlot(sourceSamples.get(), resultSamples.get(), referenceSamples.get(),
                     QString::fromStdString(file->writePath()),
                     QSize(options.plotSize.width, options.plotSize.height), &labels))
-        throw plotError(target, errno ? errno : EIO);
+        throw CliError(CliError::inputOutput, "cannot write the plot to " +
+                                                  FileName::quoted(target) +
+                                                  ": the picture could not be drawn");
     if (!file->prepare())
         throw plotError(target, file->error());
 }

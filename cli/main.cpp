@@ -1,15 +1,20 @@
 // wshrink-cli: the engine's open, shrinkage and save, driven by command-line options.
 
+#include "cli/BatchRun.h"
+#include "cli/ChannelOperation.h"
 #include "cli/CliError.h"
 #include "cli/CommandLine.h"
 #include "cli/CondensedDiagnostics.h"
-#include "cli/DenoiseCommand.h"
+#include "cli/FileHead.h"
+#include "cli/FileRun.h"
+#include "cli/InputCopy.h"
 #include "cli/PlotFile.h"
 #include "cli/ResultFile.h"
+#include "cli/SampleFileCheck.h"
 #include "cli/SignalFile.h"
 #include "cli/SignalMetrics.h"
+#include "cli/StandardInputReplay.h"
 #include "platform/DiagnosticStream.h"
-#include "shrinkage/shrinkLayers.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +30,7 @@ namespace {
 
 // What a run holds per sample: the numbers as read, the source, the result, the transform's work
 // series and the band it copies out (half as long), and the reference as read and kept.
-constexpr double bytesPerSample = 5 * sizeof(double);
+constexpr double bytesPerSample = FileRun::bytesPerSample;
 constexpr double bytesPerReferenceSample = 2 * sizeof(double);
 
 double bytesPerSampleOf(const CliOptions& options) {
@@ -58,28 +63,102 @@ std::unique_ptr<PlotFile> drawPlot(const CliOptions& options, const WSeries& sou
     return std::make_unique<PlotFile>(options, source, result, reference);
 }
 
+// Called right after what was printed, so that a write that failed inside the C stream still
+// left its reason in errno.
+void checkStandardOutput() {
+    const int earlier = errno;
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return;
+    const int reason = errno ? errno : earlier ? earlier : EIO;
+    throw CliError(CliError::inputOutput,
+                   std::string("cannot write to standard output: ") + std::strerror(reason));
+}
+
 // Everything is read, computed and checked, and the result and the plot are written out in full,
 // before either takes its place: the two appear both or neither.
-void run(const CliOptions& options) {
+void runSampleFile(const CliOptions& options, const ChannelOperation& operation) {
     const std::unique_ptr<WSeries> source =
         SignalFile::read(options.input, options.samples, bytesPerSampleOf(options));
     const std::unique_ptr<WSeries> reference = readReference(options, *source);
     WSeries result(source->length);
     {
         const CondensedDiagnostics diagnostics(stderr);
-        if (options.denoise)
-            DenoiseCommand::run(*source, options, result);
-        else
-            shrinkLayers(*source, options.order, options.layers, options.parameter, result);
+        operation(*source, result);
     }
     const std::unique_ptr<PlotFile> plot = drawPlot(options, *source, result, reference.get());
-    ResultFile resultFile(options.output);
-    resultFile.write(result);
-    resultFile.commit();
+    if (options.precision) {
+        FileRun::saveSamples(result, options.output, options.precision);
+    } else {
+        ResultFile resultFile(options.output);
+        resultFile.write(result);
+        resultFile.commit();
+    }
     if (plot)
         plot->commit();
-    if (reference)
+    if (reference) {
         report(*source, result, *reference, options.output ? stdout : stderr);
+        checkStandardOutput();
+    }
+}
+
+// Whether options leave open that the input is a table or sound file.
+bool mayBeData(const CliOptions& options) {
+    using Format = CliOptions::Format;
+    return options.format != Format::samples &&
+           !(options.format == Format::automatic && options.samples);
+}
+
+void runSampleFileWithWarning(const CliOptions& options, const ChannelOperation& operation,
+                              const std::optional<std::string>& warning) {
+    runSampleFile(options, operation);
+    if (warning)
+        std::fprintf(stderr, "wshrink-cli: %s\n", warning->c_str());
+}
+
+void runData(const std::string& path, const std::string& name, const CliOptions& options,
+             const ChannelOperation& operation) {
+    if (options.samples || options.compare || options.plot)
+        throw CliError(CliError::usage, "--samples, --compare and --plot take a sample file, and " +
+                                            name + " is a table or sound file");
+    FileRun::Outcome outcome;
+    {
+        const CondensedDiagnostics diagnostics(stderr);
+        outcome = FileRun::run(path, name, options.output, options, operation);
+    }
+    if (!outcome.warning.empty())
+        std::fprintf(stderr, "wshrink-cli: %s\n", outcome.warning.c_str());
+}
+
+// Standard input is looked at by its first bytes, then given back whole: as a stream to the
+// sample reader, or as a copy to the table and sound readers, which read by name.
+void runStandardInput(const CliOptions& options, const ChannelOperation& operation) {
+    FileHead head = FileHead::ofStream(STDIN_FILENO, "standard input");
+    if (FileRun::formatOf("-", &head, options) == CliOptions::Format::samples) {
+        StandardInputReplay::start(head.bytes());
+        return runSampleFile(options, operation);
+    }
+    const InputCopy copy(head.bytes(), STDIN_FILENO, "standard input");
+    runData(copy.path(), "standard input", options, operation);
+}
+
+void runOne(const CliOptions& options, const ChannelOperation& operation) {
+    if (!mayBeData(options))
+        return runSampleFile(options, operation);
+    if (options.input == "-")
+        return runStandardInput(options, operation);
+    if (FileRun::formatOf(options.input, options) != CliOptions::Format::samples)
+        return runData(options.input, SignalFile::describe(options.input), options, operation);
+    runSampleFileWithWarning(
+        options, operation,
+        SampleFileCheck::warningFor(options.input, SignalFile::describe(options.input)));
+}
+
+int run(const CliOptions& options) {
+    if (options.inputs.size() > 1)
+        return BatchRun::run(options);
+    runOne(options, channelOperationFor(options));
+    return 0;
 }
 
 // A standard descriptor the program was started without is taken by a stand-in that fails every
@@ -89,13 +168,6 @@ void standInForClosedDescriptors() {
     for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
         if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
             open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
-}
-
-void checkStandardOutput() {
-    errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        throw CliError(CliError::inputOutput, std::string("cannot write to standard output: ") +
-                                                  std::strerror(errno ? errno : EIO));
 }
 
 int failure(int status, const char* message) {
@@ -112,10 +184,9 @@ int main(int argc, char** argv) {
     DiagnosticStream::setTarget(stderr);
     try {
         const std::optional<CliOptions> options = CommandLine::parse(argc, argv, stdout);
-        if (options)
-            run(*options);
+        const int status = options ? run(*options) : 0;
         checkStandardOutput();
-        return 0;
+        return status;
     } catch (const CliError& error) {
         return failure(error.status(), error.what());
     } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -92,10 +93,17 @@ std::string resolveLinks(std::string path) {
             return path;
         std::string link(PATH_MAX, '\0');
         const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-        if (length < 0)
+        if (length <= 0)
             return path;
         link.resize(static_cast<std::size_t>(length));
-        path = link.front() == '/' ? link : directoryOf(path) + link;
+        std::string next = link.front() == '/' ? link : directoryOf(path) + link;
+        // A link to a device or a pipe is written through, and so is one that leads to a file
+        // its text does not name (such as /proc/self/fd/1); a dangling link names a new file.
+        struct stat followed;
+        if (stat(path.c_str(), &followed) == 0 &&
+            (!S_ISREG(followed.st_mode) || lstat(next.c_str(), &status) != 0))
+            return path;
+        path = std::move(next);
     }
     return path;
 }
@@ -150,8 +158,9 @@ bool ReplacingFile::open(Naming naming) {
             return fail(errno);
         return openBeside(naming, false, 0666 & ~currentUmask(), 0, 0);
     }
+    // A link left unresolved is opened through, as the shell would: a loop fails there.
     if (S_ISLNK(status.st_mode))
-        return fail(ELOOP);
+        return stat(target.c_str(), &status) == 0 ? openInPlace() : fail(errno);
     if (S_ISDIR(status.st_mode))
         return fail(EISDIR);
     if (!S_ISREG(status.st_mode))

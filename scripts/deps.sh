@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli package bench quality format screenshot aarch64
+# PART: build test ui cli python package bench quality format screenshot aarch64 fuzz
 set -euo pipefail
 
 packages_for() {
@@ -12,15 +12,20 @@ packages_for() {
         test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
-        # help2man writes the manual page from --help.
-        cli) echo libcli11-dev help2man ;;
+        # help2man writes the manual page from --help; libsndfile reads and writes sound files.
+        cli) echo libcli11-dev help2man libsndfile1-dev pkgconf ;;
+        # The Python module, its tests (PyWavelets the peer, the Dask example on a local cluster).
+        python) echo pybind11-dev python3-dev python3-numpy python3-pytest python3-pywt python3-dask python3-distributed ;;
         # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
         # desktop entry, run lintian and build a consumer through pkg-config.
         package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
-        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
+        # bench/real_data compares the table reader with numpy.loadtxt and pandas.read_csv.
+        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas ;;
         # bench/quality's peers.
         quality) echo python3-pywt python3-skimage python3-numpy r-base-core r-cran-wavethresh r-cran-waveslim ;;
         format) echo clang-format ;;
+        # libFuzzer and the sanitizers' runtime come with clang's compiler-rt.
+        fuzz) echo clang-14 libclang-rt-14-dev ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
         # The cross build of scripts/test-aarch64.sh and the emulator that runs its tests.
         aarch64) echo g++-aarch64-linux-gnu qemu-user ;;

@@ -26,20 +26,47 @@ WaveFWT::~WaveFWT() = default;
 
 // Precondition (from the driver): the node holds at least filterLength coefficients, so M >= L.
 void WaveFWT::forwardStep(int l, int a) {
-    if (deferring) {
-        deferred.levels[deferred.count++] = l;
-        return;
-    }
-    runStep(work->data + nodeOffset(l, a), 1LL << l, work->length >> (l + 1), currentForwardPlan());
+    stepOrDefer(l, a, true);
 }
 
 // Precondition (from the driver): the node holds at least filterLength coefficients, so half >= hl.
 void WaveFWT::inverseStep(int l, int a) {
+    stepOrDefer(l, a, false);
+}
+
+void WaveFWT::stepOrDefer(int l, int a, bool forward) {
     if (deferring) {
         deferred.levels[deferred.count++] = l;
         return;
     }
-    runStep(work->data + nodeOffset(l, a), 1LL << l, work->length >> (l + 1), currentInversePlan());
+    double* node = work->data + nodeOffset(l, a);
+    runStep(node, node, 1LL << l, work->length >> (l + 1), currentPlan(forward));
+}
+
+// As WaveDWT::forward, but in plain mode level 0's step reads the input itself, in place of a
+// copy of it in the work series; only a last coefficient that it leaves alone is copied, or the
+// whole input where no level runs.
+void WaveFWT::forward(const WSeries& input, int count) {
+    if (packet) {
+        WaveDWT::forward(input, count);
+        return;
+    }
+    level = 0;
+    if (work->length != input.length)
+        work->resize(input.length);
+    {
+        struct Reset {
+            const WSeries*& source;
+            ~Reset() { source = nullptr; }
+        } reset{levelZeroSource};
+        levelZeroSource = &input;
+        forwardLevels(count);
+    }
+    const long long n = input.length;
+    if (level == 0 && n > 0)
+        std::memcpy(work->data, input.data, sizeof(double) * static_cast<std::size_t>(n));
+    else if (n % 2)
+        work->data[n - 1] = input.data[n - 1];
 }
 
 // The driver decides which levels run (plain mode: node 0 of each, in order); they run after it.
@@ -74,16 +101,15 @@ void WaveFWT::runDeferred(bool forward) {
     }
 }
 
-const WaveFWT::StepPlan& WaveFWT::currentForwardPlan() {
-    if (forwardPlan.table != coefficients || forwardPlan.taps != filterLength)
-        planForward();
-    return forwardPlan;
-}
-
-const WaveFWT::StepPlan& WaveFWT::currentInversePlan() {
-    if (inversePlan.table != coefficients || inversePlan.taps != filterLength)
-        planInverse();
-    return inversePlan;
+const WaveFWT::StepPlan& WaveFWT::currentPlan(bool forward) {
+    StepPlan& plan = forward ? forwardPlan : inversePlan;
+    if (plan.table != coefficients || plan.taps != filterLength) {
+        if (forward)
+            planForward();
+        else
+            planInverse();
+    }
+    return plan;
 }
 
 // Node 0 of level first + G c is copy c of a chain: copy 0 is the node in the work series itself,
@@ -118,13 +144,15 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         for (long long i = 0; i < copy[c + 1].length; ++i)
             copy[c].at[(i << G) * copy[c].stride] = copy[c + 1].at[i];
     };
+    // Level 0 of a forward() reads the input in place of the work series' copy of it.
     const auto step = [&](int j, const StepPlan& plan) {
         const Copy& on = copy[j / G];
         const int r = j % G;
-        runStep(on.at, on.stride << r, on.length >> (r + 1), plan);
+        const double* from = first + j == 0 && levelZeroSource ? levelZeroSource->data : on.at;
+        runStep(from, on.at, on.stride << r, on.length >> (r + 1), plan);
     };
     if (forward) {
-        const StepPlan& plan = currentForwardPlan();
+        const StepPlan& plan = currentPlan(true);
         for (int j = 0; j < levels; ++j) {
             if (j % G == 0 && j > 0)
                 down(j / G - 1);
@@ -133,7 +161,7 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         for (int c = copies - 2; c >= 0; --c)
             up(c);
     } else {
-        const StepPlan& plan = currentInversePlan();
+        const StepPlan& plan = currentPlan(false);
         for (int c = 0; c + 1 < copies; ++c)
             down(c);
         for (int j = levels - 1; j >= 0; --j) {
@@ -218,7 +246,8 @@ void WaveFWT::finishPlan(StepPlan& p) const {
         p.keep = std::max(p.keep, *std::max_element(p.offset[c].begin(), p.offset[c].end()));
 }
 
-void WaveFWT::runStep(double* node, long long step, long long half, const StepPlan& p) {
+void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
+                      const StepPlan& p) {
     const int taps = filterLength;
     const long long period = 2 * half;
     const InstructionSet::Kernels& kernels = InstructionSet::active();
@@ -239,7 +268,7 @@ void WaveFWT::runStep(double* node, long long step, long long half, const StepPl
     double* outputs[2] = {streams[1] + streamSize, streams[1] + streamSize + outputSize};
     double* head = outputs[1] + outputSize;
     for (long long k = 0; k < headCount; ++k)
-        head[k] = node[k * step];
+        head[k] = from[k * step];
 
     sources.resize(static_cast<std::size_t>(2 * taps));
     for (int c = 0; c < 2; ++c)
@@ -249,7 +278,7 @@ void WaveFWT::runStep(double* node, long long step, long long half, const StepPl
     const StepBlocks blocks{node,
                             step,
                             half,
-                            NodeReader{node, step, period, head},
+                            NodeReader{from, step, period, head},
                             p.base,
                             p.keep,
                             {p.coef[0].data(), p.coef[1].data()},

@@ -14,13 +14,14 @@
 #include <vector>
 
 // Set-up of a child process: the largest file it may write (0: no limit), descriptors to take as
-// its standard input (-1: the given text) and standard output (-1: captured, closedOutput: none),
-// and variables to set in its environment.
+// its standard input (-1: the given text), standard output (-1: captured, closedOutput: none) and
+// standard error (-1: captured), and variables to set in its environment.
 struct ProcessSetup {
     static constexpr int closedOutput = -2;
     rlim_t fileSize = 0;
     int standardInput = -1;
     int standardOutput = -1;
+    int standardError = -1;
     std::vector<std::pair<std::string, std::string>> environment{};
 };
 
@@ -61,7 +62,10 @@ public:
                 close(STDOUT_FILENO);
             else
                 redirect(outName, STDOUT_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
-            redirect(errName, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
+            if (setup.standardError >= 0)
+                dup2(setup.standardError, STDERR_FILENO);
+            else
+                redirect(errName, STDERR_FILENO, O_WRONLY | O_CREAT | O_TRUNC);
             if (setup.fileSize > 0) {
                 // The limit must fail the write, not kill the process.
                 std::signal(SIGXFSZ, SIG_IGN);

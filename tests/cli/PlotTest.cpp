@@ -41,7 +41,11 @@ TEST_F(PlotTest, APlotHasALegendAxisTitlesTheTitleAndTheSizeAsked) {
           "reference: doppler.txt"})
         EXPECT_TRUE(text.contains(shown)) << shown;
 
-    ASSERT_EQ(cli({noisy, "--plot", "plot.png", "--size", "640x360"}).status, 0);
+    // A TMPDIR that is a file leaves Qt no runtime directory to make, which is no news either.
+    const CliProcess::Outcome png = cli({noisy, "--plot", "plot.png", "--size", "640x360"}, "",
+                                        {.environment = {{"TMPDIR", write("afile", "")}}});
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.err, "");
     EXPECT_EQ(QImage(QString::fromStdString(dir.file("plot.png"))).size(), QSize(640, 360));
 }
 

@@ -83,3 +83,35 @@ TEST_F(ReadingTest, AcceptsTheUsualOptionForms) {
 }
 
 } // namespace
+
+namespace {
+
+class StoppedReadingTest : public CliFixture {};
+
+// The reading rules stop at text that is no number; the result stays what they give, but that
+// the rest was dropped is said, unless -n or --format samples asked for those rules.
+TEST_F(StoppedReadingTest, TextThatStopsTheReadingIsWarnedOf) {
+    std::string many;
+    for (int i = 1; i <= 200; ++i)
+        many += std::to_string(i) + "\n";
+    write("late.txt", many + "NaN\n5\n");
+    write("early.txt", "1 2 x 4");
+    const CliProcess::Outcome late = cli({"late.txt", "-l", "0"});
+    EXPECT_EQ(late.status, 0);
+    EXPECT_EQ(std::count(late.out.begin(), late.out.end(), '\n'), 200);
+    EXPECT_EQ(late.err, "wshrink-cli: warning: 'late.txt' holds text that is no number after its "
+                        "first 200 numbers, which alone were read (--format table reads every "
+                        "line and names what is wrong)\n");
+    const CliProcess::Outcome early = cli({"early.txt", "-l", "0"});
+    EXPECT_EQ(early.out, saved({1, 2}));
+    EXPECT_NE(early.err.find("after its first 2 numbers"), std::string::npos) << early.err;
+    for (const std::vector<std::string>& settled :
+         {std::vector<std::string>{"-n", "2"}, {"--format", "samples"}}) {
+        SCOPED_TRACE(settled[0]);
+        const CliProcess::Outcome quiet = cli({"early.txt", "-l", "0", settled[0], settled[1]});
+        EXPECT_EQ(quiet.out, saved({1, 2}));
+        EXPECT_EQ(quiet.err.find("warning: 'early.txt'"), std::string::npos) << quiet.err;
+    }
+}
+
+} // namespace

@@ -60,6 +60,11 @@ TEST_F(SaveTest, StandardOutputThatTakesNothingIsAnError) {
     EXPECT_EQ(closed.status, 1);
     EXPECT_EQ(closed.err,
               "wshrink-cli: cannot write the result to standard output: Bad file descriptor\n");
+
+    const CliProcess::Outcome help =
+        cli({"--help"}, "", {.standardOutput = ProcessSetup::closedOutput});
+    EXPECT_EQ(help.status, 1);
+    EXPECT_EQ(help.err, "wshrink-cli: cannot write to standard output: Bad file descriptor\n");
 }
 
 // Interrupted at any moment, a run leaves the old result or the whole new one, and nothing else:
@@ -98,6 +103,47 @@ TEST_F(SaveTest, AnInterruptedSaveLeavesNothingBehind) {
             std::remove(dir.file("plot.svg").c_str());
         }
     }
+}
+
+// A reader that goes away after the first line ends the run (by SIGPIPE, as in any pipeline)
+// and leaves nothing in the temporary directory or beside the input.
+TEST_F(SaveTest, ABrokenPipeLeavesNothingBehind) {
+    std::string many;
+    for (int i = 0; i < 1 << 18; ++i)
+        many += "1.5\n";
+    write("in.txt", many);
+    mkdir(dir.file("tmp").c_str(), 0755);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0); // the child holds no read end of its own
+    const pid_t child =
+        start({"-l", "0", "in.txt"},
+              {.standardOutput = ends[1], .environment = {{"TMPDIR", dir.file("tmp")}}});
+    close(ends[1]);
+    char line[16];
+    ASSERT_EQ(::read(ends[0], line, sizeof line), static_cast<ssize_t>(sizeof line));
+    close(ends[0]);
+    const CliProcess::Outcome outcome = CliProcess::wait(child);
+    EXPECT_TRUE(outcome.status == 128 + SIGPIPE || outcome.status == 1) << outcome.status;
+    EXPECT_EQ(names(), (std::vector<std::string>{"in.txt", "tmp"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
+}
+
+// A name that leads to a pipe or a device through links, such as /dev/stdout, is written through.
+TEST_F(SaveTest, WritesThroughALinkToAPipe) {
+    write("in.txt", "1 2");
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    const pid_t child =
+        start({"-l", "0", "in.txt", "-o", "/dev/stdout"}, {.standardOutput = ends[1]});
+    close(ends[1]);
+    std::string out;
+    char block[256];
+    for (ssize_t n; (n = ::read(ends[0], block, sizeof block)) > 0;)
+        out.append(block, static_cast<std::size_t>(n));
+    close(ends[0]);
+    const CliProcess::Outcome outcome = CliProcess::wait(child);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(out, "1.000000e+00 \r\n2.000000e+00 \r\n");
 }
 
 } // namespace

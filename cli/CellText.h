@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// The cells of one line of a table and what each holds.
+class CellText {
+public:
+    // Where a cell lies in its line, without the blanks around it.
+    struct Span {
+        std::size_t begin;
+        std::size_t size;
+    };
+    enum class Kind { number, missing, text };
+
+    // Delimiters: ',', ';' or '\t', not inside a cell in double quotes; runs of blanks and tabs
+    // for `blanks`; none for `whole`, which makes the line one cell. Blanks around a cell are not
+    // part of it.
+    static constexpr char blanks = ' ';
+    static constexpr char whole = 0;
+
+    // Replaces cells with the cells of line.
+    static void split(std::string_view line, char delimiter, std::vector<Span>& cells);
+    // A finite decimal number (with optional sign and exponent, the full stop as decimal point,
+    // optionally in double quotes) is a number, stored in value; an empty cell and NaN are
+    // missing; everything else, infinities included, is text.
+    static Kind read(std::string_view cell, double& value);
+    // The cell without one pair of double quotes around it.
+    static std::string_view unquoted(std::string_view cell);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// An input that arrives as a stream (standard input, a pipe) copied into an unnamed file, for the
+// readers that read their input more than once or by name. The file lies in $TMPDIR, else /tmp,
+// else in memory; it is gone with the object.
+class InputCopy {
+public:
+    // Copies head and then everything that fd holds from where it stands. Throws CliError
+    // (status 1) naming `name` when the stream cannot be read or the copy cannot be written.
+    InputCopy(std::string_view head, int fd, const std::string& name);
+    ~InputCopy();
+    InputCopy(const InputCopy&) = delete;
+    InputCopy& operator=(const InputCopy&) = delete;
+
+    // A name that opens the copy afresh, at its start.
+    std::string path() const;
+
+private:
+    int fd;
+};

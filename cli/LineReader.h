@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reads a file line by line through a buffer of fixed size (grown only for a longer line, up to
+// `longestLine`), so that a file of any size costs the same memory. A line is given without its
+// LF and without a CR before it; the last line needs no LF. A UTF-8 byte order mark before the
+// first line is not part of it.
+class LineReader {
+public:
+    // Throws CliError (status 1), naming displayName, when the file cannot be opened.
+    LineReader(const std::string& path, const std::string& displayName);
+    ~LineReader();
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    static constexpr std::size_t longestLine = std::size_t{1} << 24;
+
+    // The next line, valid until the next call; false at the end of the file. Throws CliError
+    // (status 1) when a read fails or a line is longer than longestLine.
+    bool next(std::string_view& line);
+    // The number of the line that next() gave last, counting from 1.
+    long long lineNumber() const { return number; }
+    // Whether the file began with a byte order mark; known once the first line was given.
+    bool hadByteOrderMark() const { return byteOrderMark; }
+    static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
+
+private:
+    bool refill();
+
+    std::string name;
+    int fd;
+    std::vector<char> buffer;
+    std::size_t begin = 0; // unread bytes are buffer[begin, end)
+    std::size_t end = 0;
+    bool ended = false;
+    long long number = 0;
+    bool byteOrderMark = false;
+};

@@ -1,0 +1,106 @@
+#include "python/DenoiseBinding.h"
+
+#include "denoise/Denoise.h"
+#include "python/RowWorkers.h"
+#include "python/SampleArray.h"
+
+#include <pybind11/numpy.h>
+
+#include <algorithm>
+#include <climits>
+#include <span>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+void setNoise(py::handle noise, DenoiseOptions& options) {
+    if (py::isinstance<py::str>(noise)) {
+        const std::string name = noise.cast<std::string>();
+        if (name != "mad" && name != "level-mad")
+            throw py::value_error("noise must be 'mad', 'level-mad' or a deviation, not '" + name +
+                                  "'");
+        options.noise = name == "mad" ? DenoiseNoise::mad : DenoiseNoise::levelMad;
+        return;
+    }
+    if (py::isinstance<py::bool_>(noise) ||
+        !(py::isinstance<py::float_>(noise) || py::isinstance<py::int_>(noise)))
+        throw py::type_error("noise must be 'mad', 'level-mad' or a number (the deviation)");
+    options.noise = DenoiseNoise::given;
+    options.sigma = noise.cast<double>();
+}
+
+void setShifts(py::handle shifts, DenoiseOptions& options) {
+    if (py::isinstance<py::str>(shifts) && shifts.cast<std::string>() == "all") {
+        options.shifts = DenoiseOptions::allShifts;
+        return;
+    }
+    if (py::isinstance<py::bool_>(shifts) || !py::isinstance<py::int_>(shifts))
+        throw py::type_error("shifts must be 'all' or a count of cyclic shifts");
+    options.shifts = SampleArray::bounded(shifts.cast<long long>(), "shifts", 1, INT_MAX);
+}
+
+DenoiseOptions optionsOf(const std::string& wavelet, std::optional<long long> levels,
+                         const std::string& boundary, const std::string& rule,
+                         const std::optional<std::string>& thresholding, py::handle noise,
+                         py::handle shifts) {
+    DenoiseOptions options;
+    options.wavelet = wavelet;
+    if (levels)
+        options.levels = SampleArray::bounded(*levels, "levels", 1, INT_MAX);
+    options.boundary = parseDenoiseBoundary(boundary);
+    options.rule = parseDenoiseRule(rule);
+    if (thresholding)
+        options.thresholding = parseDenoiseThresholding(*thresholding);
+    setNoise(noise, options);
+    setShifts(shifts, options);
+    return options;
+}
+
+} // namespace
+
+py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optional<long long> levels,
+                          const std::string& boundary, const std::string& rule,
+                          std::optional<std::string> thresholding, py::handle noise,
+                          py::handle shifts, int axis, long long workers, bool returnInfo) {
+    const DenoiseOptions options =
+        optionsOf(wavelet, levels, boundary, rule, thresholding, noise, shifts);
+    const int threads = SampleArray::threadCount(workers);
+    const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
+    const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
+    // The depth of every signal; the denoiser refuses options beyond what n allows (ValueError,
+    // from its std::invalid_argument, as for an unknown name).
+    const int depth =
+        options.levels.value_or(autoDenoiseLevels(static_cast<std::size_t>(n), options));
+    SampleArray::requireFinite(in, "x");
+
+    py::array_t<double> out(SampleArray::shapeWithLast(in, n));
+    py::array_t<double> sigma(SampleArray::shapeWithLast(in, depth));
+    py::array_t<double> threshold(SampleArray::shapeWithLast(in, depth));
+    const double* source = in.data();
+    double* result = out.mutable_data();
+    double* sigmaOut = sigma.mutable_data();
+    double* thresholdOut = threshold.mutable_data();
+    {
+        const py::gil_scoped_release unlocked;
+        runRows(in.size() / n, threads, [&](long long first, long long end) {
+            for (long long r = first; r < end; ++r) {
+                const DenoiseResult estimate = denoise(
+                    std::span<const double>(source + r * n, static_cast<std::size_t>(n)), options);
+                std::copy(estimate.samples.begin(), estimate.samples.end(), result + r * n);
+                std::copy(estimate.sigma.begin(), estimate.sigma.end(), sigmaOut + r * depth);
+                std::copy(estimate.threshold.begin(), estimate.threshold.end(),
+                          thresholdOut + r * depth);
+            }
+        });
+    }
+    const py::array denoised = SampleArray::withLastAxisAt(out, axis);
+    if (!returnInfo)
+        return denoised;
+    py::dict info;
+    info["levels"] = depth;
+    info["sigma"] = sigma;
+    info["threshold"] = threshold;
+    return py::make_tuple(denoised, info);
+}

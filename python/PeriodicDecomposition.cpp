@@ -1,0 +1,148 @@
+#include "python/PeriodicDecomposition.h"
+
+#include "python/FilterBankTransform.h"
+#include "transform/LayerSelection.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+
+namespace {
+
+LayerSelection layerOf(const WaveDWT& transform, int layer) {
+    return LayerSelection::of(transform.work->length, transform.level, transform.maxLevels,
+                              transform.packet != 0, layer);
+}
+
+void gatherLayer(const WaveDWT& transform, int layer, double* out) {
+    const LayerSelection p = layerOf(transform, layer);
+    const double* x = transform.work->data + p.first;
+    for (int i = 0; i < p.count; ++i)
+        out[i] = x[i * p.stride];
+}
+
+void scatterLayer(WaveDWT& transform, int layer, const double* in) {
+    const LayerSelection p = layerOf(transform, layer);
+    double* x = transform.work->data + p.first;
+    for (int i = 0; i < p.count; ++i)
+        x[i * p.stride] = in[i];
+}
+
+void resizeWork(WaveDWT& transform, int length) {
+    if (transform.work->length != length)
+        transform.work->resize(length);
+}
+
+int evenLength(long long n) {
+    return static_cast<int>(n + (n & 1));
+}
+
+} // namespace
+
+PeriodicDecomposition::PeriodicDecomposition(std::string_view wavelet)
+    : transform(std::make_unique<FilterBankTransform>(wavelet)) {}
+
+PeriodicDecomposition::~PeriodicDecomposition() = default;
+
+int PeriodicDecomposition::taps() const {
+    return transform->filterLength;
+}
+
+int PeriodicDecomposition::usualLevels(long long n) const {
+    int levels = 0;
+    for (long long span = taps() - 1; 2 * span <= n; span *= 2)
+        ++levels;
+    return levels;
+}
+
+int PeriodicDecomposition::deepestLevels(long long n) const {
+    int levels = 0;
+    // A single sample padded to two would split into one again, for ever with two taps.
+    for (long long length = n; length > 1 && evenLength(length) >= taps();
+         length = evenLength(length) / 2)
+        ++levels;
+    return levels;
+}
+
+std::vector<int> PeriodicDecomposition::bandLengths(int n, int levels) {
+    std::vector<int> lengths(static_cast<std::size_t>(levels) + 1);
+    int length = n;
+    for (int level = 1; level <= levels; ++level) {
+        length = evenLength(length) / 2;
+        lengths[static_cast<std::size_t>(levels - level + 1)] = length;
+    }
+    lengths[0] = length;
+    return lengths;
+}
+
+void PeriodicDecomposition::decompose(const double* x, int n, std::span<double* const> bands) {
+    const int levels = static_cast<int>(bands.size()) - 1;
+    WSeries& work = *transform->work;
+    std::vector<double> approximation;
+    const double* source = x;
+    int length = n;
+    // Each run takes the levels whose lengths stay even, in place, from one padded start.
+    for (int done = 0; done < levels;) {
+        const int even = evenLength(length);
+        const int run = std::min(levels - done, std::countr_zero(static_cast<unsigned>(even)));
+        resizeWork(*transform, even);
+        std::copy(source, source + length, work.data);
+        work.data[even - 1] = source[length - 1];
+        transform->level = 0;
+        transform->forwardLevels(run);
+        for (int k = 1; k <= run; ++k)
+            gatherLayer(*transform, k, bands[static_cast<std::size_t>(levels - done - k + 1)]);
+        done += run;
+        length = even >> run;
+        approximation.resize(static_cast<std::size_t>(length));
+        gatherLayer(*transform, 0, done == levels ? bands[0] : approximation.data());
+        source = approximation.data();
+    }
+    if (levels == 0)
+        std::copy(x, x + n, bands[0]);
+}
+
+long long PeriodicDecomposition::rebuiltLength(std::span<const int> lengths) const {
+    if (lengths.empty())
+        return -1;
+    long long approximation = lengths[0];
+    for (std::size_t k = 1; k < lengths.size(); ++k) {
+        const long long detail = lengths[k];
+        if (approximation != detail && approximation != detail + 1)
+            return -1;
+        approximation = 2 * detail;
+        if (approximation < taps() || approximation > INT_MAX)
+            return -1;
+    }
+    return approximation;
+}
+
+void PeriodicDecomposition::reconstruct(std::span<const double* const> bands,
+                                        std::span<const int> lengths, double* out) {
+    const std::size_t levels = lengths.size() - 1;
+    WSeries& work = *transform->work;
+    std::vector<double> approximation;
+    const double* source = bands[0];
+    // Each run rebuilds the levels whose detail bands double from one to the next, in place;
+    // the approximation is cut to its detail band's length where a padded level begins.
+    for (std::size_t k = 1; k <= levels;) {
+        int run = 1;
+        while (k + run <= levels && lengths[k + run] == 2LL * lengths[k + run - 1])
+            ++run;
+        resizeWork(*transform, lengths[k] << run);
+        transform->level = run;
+        transform->computeLevels();
+        scatterLayer(*transform, 0, source);
+        for (int j = 0; j < run; ++j)
+            scatterLayer(*transform, run - j, bands[k + static_cast<std::size_t>(j)]);
+        transform->inverseLevels(run);
+        k += static_cast<std::size_t>(run);
+        if (k > levels) {
+            std::copy(work.data, work.data + work.length, out);
+            return;
+        }
+        approximation.assign(work.data, work.data + work.length);
+        source = approximation.data();
+    }
+    std::copy(source, source + lengths[0], out);
+}

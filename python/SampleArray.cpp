@@ -1,0 +1,134 @@
+#include "python/SampleArray.h"
+
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <sched.h>
+#include <string_view>
+#include <thread>
+
+namespace SampleArray {
+
+namespace {
+
+// Imported once; the reference is kept for the life of the process, which spares an import per
+// call and a release after the interpreter has gone.
+py::handle numpy() {
+    static const py::handle module = py::module_::import("numpy").release();
+    return module;
+}
+
+// The index of the first NaN or infinity, or -1. The test of the exponent bits runs over blocks
+// without a branch per sample, so that it vectorises.
+py::ssize_t firstNonFinite(const double* samples, py::ssize_t count) {
+    constexpr std::uint64_t exponent = 0x7ff0000000000000u;
+    constexpr py::ssize_t block = 1024;
+    for (py::ssize_t start = 0; start < count; start += block) {
+        const py::ssize_t end = std::min(count, start + block);
+        bool any = false;
+        for (py::ssize_t i = start; i < end; ++i)
+            any |= (std::bit_cast<std::uint64_t>(samples[i]) & exponent) == exponent;
+        if (any)
+            for (py::ssize_t i = start; i < end; ++i)
+                if (!std::isfinite(samples[i]))
+                    return i;
+    }
+    return -1;
+}
+
+bool isReal(const py::dtype& type) {
+    const char kind = type.kind();
+    return kind == 'b' || kind == 'i' || kind == 'u' || kind == 'f';
+}
+
+bool isLast(const py::array& x, int axis) {
+    return axis == -1 || axis == x.ndim() - 1;
+}
+
+} // namespace
+
+py::array_t<double> real(py::handle x, const std::string& name) {
+    const py::array a = numpy().attr("asarray")(x);
+    if (!isReal(a.dtype()))
+        throw py::type_error(name + " must hold real numbers, not " +
+                             std::string(py::str(a.dtype())));
+    if (a.ndim() == 0)
+        throw py::value_error(name + " must be an array of samples, not a single number");
+    if (a.size() == 0)
+        throw py::value_error(name + " is empty");
+    return py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
+}
+
+void requireFinite(const py::array_t<double>& x, const std::string& name) {
+    const double* samples = x.data();
+    const py::ssize_t count = x.size();
+    py::ssize_t bad;
+    {
+        const py::gil_scoped_release unlocked;
+        bad = firstNonFinite(samples, count);
+    }
+    if (bad >= 0)
+        throw py::value_error(name + " holds " + (std::isnan(samples[bad]) ? "NaN" : "infinity") +
+                              " at flat index " + std::to_string(bad) +
+                              "; only finite samples can be transformed");
+}
+
+py::array_t<double> withAxisLast(const py::array_t<double>& x, int axis) {
+    if (isLast(x, axis))
+        return x;
+    const py::object moved = numpy().attr("moveaxis")(x, axis, -1);
+    return py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(moved);
+}
+
+py::array withLastAxisAt(const py::array& x, int axis) {
+    if (isLast(x, axis))
+        return x;
+    return numpy().attr("moveaxis")(x, -1, axis);
+}
+
+int signalLength(py::ssize_t n) {
+    if (n > INT_MAX)
+        throw py::value_error("a signal holds at most " + std::to_string(INT_MAX) +
+                              " samples, not " + std::to_string(n));
+    return static_cast<int>(n);
+}
+
+std::vector<py::ssize_t> shapeWithLast(const py::array& x, py::ssize_t last) {
+    std::vector<py::ssize_t> shape(x.shape(), x.shape() + x.ndim());
+    shape.back() = last;
+    return shape;
+}
+
+int bounded(long long value, const std::string& name, long long min, long long max) {
+    if (value < min || value > max)
+        throw py::value_error(name + " must lie within " + std::to_string(min) + " .. " +
+                              std::to_string(max) + ", not " + std::to_string(value));
+    return static_cast<int>(value);
+}
+
+int threadCount(long long workers) {
+    if (workers == -1) {
+        // The cores this process may run on, as os.sched_getaffinity counts them.
+        cpu_set_t cores;
+        if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+            return CPU_COUNT(&cores);
+        return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    if (workers < 1)
+        throw py::value_error("workers must be a positive count of threads, or -1 for every core, "
+                              "not " +
+                              std::to_string(workers));
+    return workers > 1024 ? 1024 : static_cast<int>(workers);
+}
+
+std::string path(py::handle file) {
+    const py::bytes encoded = py::module_::import("os").attr("fsencode")(file);
+    std::string bytes = encoded;
+    if (bytes.find('\0') != std::string::npos)
+        throw py::value_error("the path holds a NUL character");
+    return bytes;
+}
+
+} // namespace SampleArray

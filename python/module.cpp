@@ -1,0 +1,369 @@
+// The Python module wshrink: the engine's shrinkage, its periodic Symlet decomposition and its
+// text format on numpy arrays. Arguments are checked here and raise Python's exceptions; the
+// engine runs without the GIL, and its diagnostic lines become Python warnings.
+
+#include "denoise/Denoise.h"
+#include "platform/TextModeReader.h"
+#include "python/BorrowedSeries.h"
+#include "python/DenoiseBinding.h"
+#include "python/EngineDiagnostics.h"
+#include "python/PeriodicDecomposition.h"
+#include "python/RowWorkers.h"
+#include "python/SampleArray.h"
+#include "series/NumberScanner.h"
+#include "shrinkage/shrinkLayers.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace {
+
+// wshrink.EngineWarning, made when the module is loaded.
+PyObject* engineWarning = nullptr;
+
+void warn(PyObject* category, const std::string& message) {
+    if (PyErr_WarnEx(category, message.c_str(), 1) < 0)
+        throw py::error_already_set();
+}
+
+// Each distinct line once; how often it was written, where more than once.
+void warnAll(const EngineDiagnostics& diagnostics) {
+    for (const EngineDiagnostics::Line& line : diagnostics.lines())
+        warn(engineWarning,
+             line.count == 1 ? line.text
+                             : line.text + " (written " + std::to_string(line.count) + " times)");
+}
+
+// The decomposition of this thread for the wavelet. It is kept from call to call, with its work
+// series of the last signal's length: a fresh one of 2^20 samples costs more in page faults than
+// its transform costs.
+PeriodicDecomposition& decompositionOf(const std::string& wavelet) {
+    thread_local std::unique_ptr<PeriodicDecomposition> kept;
+    thread_local std::string keptWavelet;
+    if (!kept || keptWavelet != wavelet) {
+        kept.reset();
+        kept = std::make_unique<PeriodicDecomposition>(wavelet);
+        keptWavelet = wavelet;
+    }
+    return *kept;
+}
+
+py::array shrinkLayersPy(py::handle x, long long order, long long layers, double parameter,
+                         std::optional<long long> samples, int axis, long long workers) {
+    const int k = SampleArray::bounded(order, "order", 2, 30);
+    const int l = SampleArray::bounded(layers, "layers", INT_MIN, INT_MAX);
+    if (!std::isfinite(parameter))
+        throw py::value_error("parameter must be a finite number, not " +
+                              std::string(py::str(py::float_(parameter))));
+    const int threads = SampleArray::threadCount(workers);
+    const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
+    const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
+    const int length = samples ? SampleArray::bounded(*samples, "samples", 1, INT_MAX) : n;
+    SampleArray::requireFinite(in, "x");
+    py::array_t<double> out(SampleArray::shapeWithLast(in, length));
+    const double* source = in.data();
+    double* result = out.mutable_data();
+    EngineDiagnostics diagnostics;
+    {
+        const py::gil_scoped_release unlocked;
+        diagnostics = runRows(in.size() / n, threads, [&](long long first, long long end) {
+            // A signal shorter than samples is read as the window reads a short file: zeros
+            // after its last sample.
+            WSeries padded;
+            if (length > n)
+                padded.resize(length);
+            for (long long r = first; r < end; ++r) {
+                BorrowedSeries target(result + r * length, length);
+                const double* row = source + r * n;
+                if (length > n) {
+                    std::copy(row, row + n, padded.data);
+                    shrinkLayers(padded, k, l, parameter, target);
+                } else {
+                    const BorrowedSeries signal(const_cast<double*>(row), length);
+                    shrinkLayers(signal, k, l, parameter, target);
+                }
+            }
+        });
+    }
+    warnAll(diagnostics);
+    return SampleArray::withLastAxisAt(out, axis);
+}
+
+py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long long> levels,
+                   int axis) {
+    PeriodicDecomposition& decomposition = decompositionOf(wavelet);
+    const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
+    const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
+    SampleArray::requireFinite(in, "x");
+    const int usual = decomposition.usualLevels(n);
+    const int deepest = decomposition.deepestLevels(n);
+    const int depth = levels ? SampleArray::bounded(*levels, "levels", 0, INT_MAX) : usual;
+    if (depth > deepest)
+        throw py::value_error("levels=" + std::to_string(depth) + " is too deep for " + wavelet +
+                              " on " + std::to_string(n) + " samples: at most " +
+                              std::to_string(deepest) + ", as every level needs " +
+                              std::to_string(decomposition.taps()) + " samples");
+    if (depth > usual)
+        warn(PyExc_UserWarning, "Level value of " + std::to_string(depth) +
+                                    " is too high: all coefficients will experience boundary "
+                                    "effects.");
+    const std::vector<int> lengths = PeriodicDecomposition::bandLengths(n, depth);
+    std::vector<py::array_t<double>> bands;
+    for (int length : lengths)
+        bands.emplace_back(SampleArray::shapeWithLast(in, length));
+    std::vector<double*> rowBands(bands.size());
+    {
+        const py::gil_scoped_release unlocked;
+        for (long long r = 0; r < in.size() / n; ++r) {
+            for (std::size_t b = 0; b < bands.size(); ++b)
+                rowBands[b] = bands[b].mutable_data() + r * lengths[b];
+            decomposition.decompose(in.data() + r * n, n, rowBands);
+        }
+    }
+    py::list out;
+    for (const py::array_t<double>& band : bands)
+        out.append(SampleArray::withLastAxisAt(band, axis));
+    return out;
+}
+
+py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
+    PeriodicDecomposition& decomposition = decompositionOf(wavelet);
+    if (!py::isinstance<py::list>(coeffs) && !py::isinstance<py::tuple>(coeffs))
+        throw py::type_error("coeffs must be a list of arrays, as wavedec returns");
+    const py::sequence list = py::reinterpret_borrow<py::sequence>(coeffs);
+    if (list.size() == 0)
+        throw py::value_error("coeffs is empty: it needs at least the approximation");
+    std::vector<py::array_t<double>> bands;
+    std::vector<int> lengths;
+    for (std::size_t b = 0; b < list.size(); ++b) {
+        const std::string name = "coeffs[" + std::to_string(b) + "]";
+        bands.push_back(SampleArray::withAxisLast(SampleArray::real(list[b], name), axis));
+        const py::array_t<double>& band = bands.back();
+        if (!std::equal(band.shape(), band.shape() + band.ndim() - 1, bands[0].shape(),
+                        bands[0].shape() + bands[0].ndim() - 1) ||
+            band.ndim() != bands[0].ndim())
+            throw py::value_error(name + " has another shape than coeffs[0] outside the axis");
+        lengths.push_back(SampleArray::signalLength(band.shape(band.ndim() - 1)));
+        SampleArray::requireFinite(band, name);
+    }
+    const long long length = decomposition.rebuiltLength(lengths);
+    if (length < 0)
+        throw py::value_error(
+            "coeffs: the band lengths do not come from one decomposition with " + wavelet +
+            " (each approximation as long as the detail band after it or one longer, every level "
+            "at least " +
+            std::to_string(decomposition.taps()) + " samples)");
+    py::array_t<double> out(SampleArray::shapeWithLast(bands[0], length));
+    std::vector<const double*> rowBands(bands.size());
+    {
+        const py::gil_scoped_release unlocked;
+        for (long long r = 0; r < out.size() / length; ++r) {
+            for (std::size_t b = 0; b < bands.size(); ++b)
+                rowBands[b] = bands[b].data() + r * lengths[b];
+            decomposition.reconstruct(rowBands, lengths, out.mutable_data() + r * length);
+        }
+    }
+    return SampleArray::withLastAxisAt(out, axis);
+}
+
+// The text-mode reader takes an unreadable file for an empty one; Python's error is raised here.
+void requireReadable(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    int error = fd < 0 ? errno : 0;
+    struct stat status;
+    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
+        error = EISDIR;
+    if (fd >= 0)
+        close(fd);
+    if (error != 0) {
+        errno = error;
+        PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+        throw py::error_already_set();
+    }
+}
+
+py::array readAsciiPy(py::handle file, std::optional<long long> samples) {
+    const std::string path = SampleArray::path(file);
+    requireReadable(path);
+    if (samples) {
+        const int n = SampleArray::bounded(*samples, "samples", 1, INT_MAX);
+        py::array_t<double> out(n);
+        double* data = out.mutable_data();
+        const py::gil_scoped_release unlocked;
+        std::fill(data, data + n, 0.0);
+        BorrowedSeries(data, n).ReadASCII(path.c_str());
+        return out;
+    }
+    std::vector<double> numbers;
+    {
+        const py::gil_scoped_release unlocked;
+        TextModeReader reader(path.c_str());
+        NumberScanner scanner(reader);
+        double value = 0.0;
+        while (numbers.size() < INT_MAX && scanner.extract(value))
+            numbers.push_back(value);
+    }
+    if (numbers.empty())
+        throw py::value_error(std::string(py::repr(file)) + " holds no number");
+    return py::array_t<double>(static_cast<py::ssize_t>(numbers.size()), numbers.data());
+}
+
+void dumpAsciiPy(py::handle file, py::handle x, bool append) {
+    const std::string path = SampleArray::path(file);
+    const py::array_t<double> in = SampleArray::real(x, "x");
+    if (in.ndim() != 1)
+        throw py::value_error("x must be one-dimensional, not of " + std::to_string(in.ndim()) +
+                              " dimensions");
+    const int n = SampleArray::signalLength(in.size());
+    EngineDiagnostics diagnostics;
+    {
+        const py::gil_scoped_release unlocked;
+        const EngineDiagnostics::Capture capture(diagnostics);
+        BorrowedSeries(const_cast<double*>(in.data()), n).DumpASCII(path.c_str(), append ? 1 : 0);
+    }
+    // The writer's only line reports that the file could not be opened or written.
+    if (!diagnostics.lines().empty()) {
+        PyErr_SetString(PyExc_OSError, diagnostics.lines().front().text.c_str());
+        throw py::error_already_set();
+    }
+}
+
+} // namespace
+
+PYBIND11_MODULE(wshrink, m) {
+    m.doc() = R"(Wavelet shrinkage of 1-D signals on numpy arrays.
+
+shrink_layers   layer-wise robust hard thresholding, bit for bit what wshrink-cli writes
+denoise         blind denoising: noise level and thresholds from the data
+wavedec/waverec periodic multilevel decomposition in PyWavelets' list order
+read_ascii/dump_ascii   the sample text format (one "%e " number per CR LF line)
+
+Arrays of any real dtype are taken (converted to float64; a C-contiguous float64 array is used
+without a copy). The engine's diagnostic lines are issued as EngineWarning.)";
+    m.attr("__version__") = WSHRINK_VERSION;
+
+    engineWarning = PyErr_NewExceptionWithDoc(
+        "wshrink.EngineWarning",
+        "A diagnostic line of the engine, such as a layer number clamped to the deepest level.",
+        PyExc_UserWarning, nullptr);
+    if (!engineWarning)
+        throw py::error_already_set();
+    m.attr("EngineWarning") = py::handle(engineWarning);
+
+    m.def("shrink_layers", &shrinkLayersPy, py::arg("x"), py::arg("order") = 8,
+          py::arg("layers") = 1, py::arg("parameter") = 4.0, py::arg("samples") = py::none(),
+          py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
+          R"(Denoise signals by layer-wise hard thresholding.
+
+One periodic Symlet transform of `order` (2 to 30) runs `layers` levels deep; each detail band
+1 .. layers is hard-thresholded at parameter * sigma2, where sigma2 is the spread of the band's
+coefficients below parameter * (the band's own spread); then the inverse transform. The result
+is bit for bit what `wshrink-cli -k order -l layers -p parameter` computes.
+
+x: array of real samples; every 1-D slice along `axis` is one signal.
+samples: the length of each signal: its first `samples` samples, with zeros after the end of a
+    shorter one (the CLI's -n). Default: the signal's own length.
+workers: threads that share the signals (-1: every core). The GIL is released meanwhile.
+
+Returns a float64 array of x's shape (with `samples` along axis). Layer numbers above what the
+signal allows treat the coarsest band again and issue EngineWarning lines.
+Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, or an
+option out of range (named in the message), MemoryError when memory runs out.)");
+
+    // The defaults are the engine's, so that they stay wshrink-cli --denoise's.
+    const DenoiseOptions defaults;
+    m.def("denoise", &denoiseSignals, py::arg("x"), py::arg("wavelet") = defaults.wavelet,
+          py::arg("levels") = py::none(),
+          py::arg("boundary") = std::string(nameOf(defaults.boundary)),
+          py::arg("rule") = std::string(nameOf(defaults.rule)),
+          py::arg("thresholding") = py::none(), py::arg("noise") = "mad", py::arg("shifts") = "all",
+          py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
+          py::arg("return_info") = false,
+          R"(Blind wavelet denoising: the noise level and the thresholds come from the data.
+
+The defaults are wshrink-cli --denoise's (its `auto`): the stationary transform (shifts 'all'),
+the noise from the median absolute deviation of the finest band, the depth chosen from the
+length; the signature shows the wavelet, boundary and rule.
+
+wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5'.
+levels: detail levels J >= 1; default chosen from the length and the filter.
+boundary: 'periodic' or 'symmetric'.
+rule: 'universal', 'sure', 'bayes', 'minimax', 'block' or 'ebayes'.
+thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
+noise: 'mad', 'level-mad' (per level, for coloured noise) or the noise deviation as a number.
+shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated).
+axis: the axis along which each signal lies; every 1-D slice is denoised alone.
+workers: threads that share the signals (-1: every core). The GIL is released meanwhile.
+return_info: also return {'levels': J, 'sigma': ..., 'threshold': ...}, the noise deviation
+    and the threshold of each level (finest first), of shape x.shape without axis + (J,).
+
+Returns the float64 estimate of x's shape, or (estimate, info).
+Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, fewer
+than 2 samples, or an option the signal does not allow (named in the message).)");
+
+    m.def(
+        "wavedec", &wavedecPy, py::arg("x"), py::arg("wavelet"), py::arg("levels") = py::none(),
+        py::kw_only(), py::arg("axis") = -1,
+        R"(Multilevel periodic wavelet decomposition, as pywt.wavedec(x, wavelet, 'periodization').
+
+wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5'; any other name
+    raises ValueError.
+levels: the number of levels; default pywt.dwt_max_level(n, filter length). Levels beyond
+    that warn as PyWavelets does; levels whose padded length falls below the filter length
+    raise ValueError.
+axis: the axis along which each signal lies.
+
+Returns [cA_levels, cD_levels, ..., cD_1], float64 arrays: a level halves its input, rounding
+up (an odd length is padded by repeating its last sample). Equal to PyWavelets to rounding and
+to the difference of the two filter tables.
+Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity.)");
+
+    m.def(
+        "waverec", &waverecPy, py::arg("coeffs"), py::arg("wavelet"), py::kw_only(),
+        py::arg("axis") = -1,
+        R"(Multilevel periodic wavelet reconstruction, as pywt.waverec(coeffs, wavelet, 'periodization').
+
+coeffs: [cA_n, cD_n, ..., cD_1] as wavedec returns them; an approximation one longer than the
+    detail band after it loses its last coefficient first, as in PyWavelets.
+wavelet: a name as for wavedec.
+
+Returns the float64 signal of 2 * len(cD_1) samples along axis (len(cA_n) for a list of one).
+Raises TypeError for a non-real dtype or a coeffs that is not a list, ValueError for empty
+bands, NaN or infinity, or band lengths that no decomposition gives.)");
+
+    m.def("read_ascii", &readAsciiPy, py::arg("path"), py::arg("samples") = py::none(),
+          R"(Read samples from a text file of numbers.
+
+Numbers are separated by blanks or line ends, with a full stop as decimal point; carriage
+returns are dropped and a Ctrl-Z byte ends the data. Reading stops at the first text that is no
+number.
+samples: the length of the result: the first `samples` numbers, 0.0 where the file runs out.
+    Default: every number up to the first text that is no number.
+
+Raises OSError (FileNotFoundError, IsADirectoryError, PermissionError, ...) for a file that
+cannot be read, ValueError for a file without a number (when samples is not given) or samples
+below 1.)");
+
+    m.def("dump_ascii", &dumpAsciiPy, py::arg("path"), py::arg("x"), py::arg("append") = false,
+          R"(Write a 1-D array of samples to a text file, one per line.
+
+Each sample is written as printf("%e \n") writes it in text mode: 5.000000e-01, a blank, CR
+LF; infinities and NaN as +INF, -INF, +NAN, -NAN. append=True adds the lines to the end of an
+existing file; otherwise the file is replaced.
+
+Raises OSError when the file cannot be opened or written, TypeError for a non-real dtype,
+ValueError for an empty or multidimensional array.)");
+}

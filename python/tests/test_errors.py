@@ -1,0 +1,88 @@
+"""Bad input raises what a numpy user expects, naming what is wrong, and never crashes."""
+
+import subprocess
+import sys
+import textwrap
+
+import numpy as np
+import pytest
+
+import wshrink
+
+SIGNAL = np.linspace(-1, 1, 64)
+
+# (call, exception, message pattern)
+BAD_INPUT = {
+    "complex": (lambda: wshrink.shrink_layers(SIGNAL + 1j), TypeError,
+                "x must hold real numbers, not complex128"),
+    "strings": (lambda: wshrink.wavedec(np.array(["1", "2"]), "sym2"), TypeError,
+                "x must hold real numbers, not <U1"),
+    "objects": (lambda: wshrink.shrink_layers([1.0, None]), TypeError, "not object"),
+    "dates": (lambda: wshrink.shrink_layers(np.arange(64).astype("datetime64[s]")), TypeError,
+              "real numbers"),
+    "empty": (lambda: wshrink.shrink_layers([]), ValueError, "x is empty"),
+    "empty rows": (lambda: wshrink.shrink_layers(np.ones((3, 0))), ValueError, "x is empty"),
+    "a number": (lambda: wshrink.wavedec(3.0, "sym2"), ValueError, "not a single number"),
+    "NaN": (lambda: wshrink.shrink_layers(np.r_[SIGNAL, np.nan]), ValueError,
+            "x holds NaN at flat index 64"),
+    "infinity": (lambda: wshrink.wavedec(np.r_[SIGNAL, -np.inf], "sym2"), ValueError,
+                 "x holds infinity"),
+    "NaN in a band": (lambda: wshrink.waverec([SIGNAL, SIGNAL * np.nan], "sym2"), ValueError,
+                      r"coeffs\[1\] holds NaN"),
+    "order 31": (lambda: wshrink.shrink_layers(SIGNAL, order=31), ValueError,
+                 "order must lie within 2 .. 30, not 31"),
+    "order 1": (lambda: wshrink.shrink_layers(SIGNAL, 1), ValueError, "order must lie within"),
+    "layers beyond int": (lambda: wshrink.shrink_layers(SIGNAL, layers=2**40), ValueError,
+                          "layers must lie within"),
+    "parameter NaN": (lambda: wshrink.shrink_layers(SIGNAL, parameter=np.nan), ValueError,
+                      "parameter must be a finite number, not nan"),
+    "samples 0": (lambda: wshrink.shrink_layers(SIGNAL, samples=0), ValueError,
+                  "samples must lie within 1 .. 2147483647, not 0"),
+    "workers 0": (lambda: wshrink.shrink_layers(SIGNAL, workers=0), ValueError,
+                  "workers must be a positive count"),
+    "axis 2": (lambda: wshrink.shrink_layers(np.ones((2, 64)), axis=2), np.AxisError, "axis"),
+    "levels -1": (lambda: wshrink.wavedec(SIGNAL, "sym2", -1), ValueError,
+                  "levels must lie within 0 .."),
+    "coeffs not a list": (lambda: wshrink.waverec(SIGNAL, "sym2"), TypeError,
+                          "coeffs must be a list of arrays"),
+    "no coeffs": (lambda: wshrink.waverec([], "sym2"), ValueError, "coeffs is empty"),
+    "bands of other rows": (lambda: wshrink.waverec([np.ones((2, 8)), np.ones((3, 8))], "sym2"),
+                            ValueError, r"coeffs\[1\] has another shape"),
+    "order a float": (lambda: wshrink.shrink_layers(SIGNAL, 8.0), TypeError, ""),
+    "wavelet not a name": (lambda: wshrink.wavedec(SIGNAL, 8), TypeError, ""),
+}
+
+
+@pytest.mark.parametrize("case", BAD_INPUT)
+def test_bad_input_raises(case):
+    call, exception, pattern = BAD_INPUT[case]
+    with pytest.raises(exception, match=pattern):
+        call()
+
+
+def test_warnings_as_errors_raise_without_a_result():
+    with pytest.warns(wshrink.EngineWarning):
+        wshrink.shrink_layers(SIGNAL[:8], 2, 3)
+    import warnings
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", wshrink.EngineWarning)
+        with pytest.raises(wshrink.EngineWarning, match="Selected layer"):
+            wshrink.shrink_layers(SIGNAL[:8], 2, 3)
+
+
+def test_memory_running_out_is_a_memory_error():
+    # In a child whose address space ends about 64 MiB above what it uses: the result fits, the
+    # engine's work series of the same size does not.
+    script = textwrap.dedent("""
+        import resource, numpy as np, wshrink
+        x = np.ones(1 << 23)
+        used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+        resource.setrlimit(resource.RLIMIT_AS, (used + (100 << 20), resource.RLIM_INFINITY))
+        try:
+            wshrink.shrink_layers(x, 8, 1)
+        except MemoryError:
+            print("MemoryError")
+    """)
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         timeout=60)
+    assert run.stdout.strip() == "MemoryError", run.stderr

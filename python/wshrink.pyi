@@ -1,0 +1,85 @@
+"""Wavelet shrinkage of 1-D signals on numpy arrays (type hints of the compiled module)."""
+
+import os
+from typing import Literal, Sequence, TypedDict, Union, overload
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+
+_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
+_Samples = npt.ArrayLike
+_Float64Array = npt.NDArray[np.float64]
+
+class EngineWarning(UserWarning):
+    """A diagnostic line of the engine, such as a layer number clamped to the deepest level."""
+
+def shrink_layers(
+    x: _Samples,
+    order: int = 8,
+    layers: int = 1,
+    parameter: float = 4.0,
+    samples: int | None = None,
+    *,
+    axis: int = -1,
+    workers: int = -1,
+) -> _Float64Array:
+    """Denoise signals by layer-wise hard thresholding, bit for bit as wshrink-cli does."""
+
+class DenoiseInfo(TypedDict):
+    levels: int
+    sigma: _Float64Array
+    threshold: _Float64Array
+
+_Boundary = Literal["periodic", "symmetric"]
+_Rule = Literal["universal", "sure", "bayes", "minimax", "block", "ebayes"]
+_Thresholding = Literal["hard", "soft", "garrote"]
+
+@overload
+def denoise(
+    x: _Samples,
+    wavelet: str = ...,
+    levels: int | None = None,
+    boundary: _Boundary = ...,
+    rule: _Rule = ...,
+    thresholding: _Thresholding | None = None,
+    noise: Literal["mad", "level-mad"] | float = "mad",
+    shifts: Literal["all"] | int = "all",
+    *,
+    axis: int = -1,
+    workers: int = -1,
+    return_info: Literal[False] = False,
+) -> _Float64Array:
+    """Blind wavelet denoising of every signal along axis."""
+
+@overload
+def denoise(
+    x: _Samples,
+    wavelet: str = ...,
+    levels: int | None = None,
+    boundary: _Boundary = ...,
+    rule: _Rule = ...,
+    thresholding: _Thresholding | None = None,
+    noise: Literal["mad", "level-mad"] | float = "mad",
+    shifts: Literal["all"] | int = "all",
+    *,
+    axis: int = -1,
+    workers: int = -1,
+    return_info: Literal[True],
+) -> tuple[_Float64Array, DenoiseInfo]:
+    """Blind wavelet denoising, with the noise deviation and threshold of each level."""
+
+def wavedec(
+    x: _Samples, wavelet: str, levels: int | None = None, *, axis: int = -1
+) -> list[_Float64Array]:
+    """Multilevel periodic decomposition: [cA_n, cD_n, ..., cD_1], as pywt.wavedec."""
+
+def waverec(coeffs: Sequence[_Samples], wavelet: str, *, axis: int = -1) -> _Float64Array:
+    """Multilevel periodic reconstruction from wavedec's list, as pywt.waverec."""
+
+def read_ascii(path: _Path, samples: int | None = None) -> _Float64Array:
+    """Read the numbers of a text file (or the first `samples` of them, zeros after)."""
+
+def dump_ascii(path: _Path, x: _Samples, append: bool = False) -> None:
+    """Write a 1-D array as one "%e " number per CR LF line."""

@@ -1,0 +1,137 @@
+#include "tests/cli/CliFixture.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+struct Sound {
+    SF_INFO info{};
+    std::vector<double> frames; // interleaved, full scale 1.0
+};
+
+void writeSound(const std::string& path, int format, int channels,
+                const std::vector<double>& frames) {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    // Full scale as the integer encodings have it, so that -1.0 .. 1 - 2^-15 are exact levels.
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_writef_double(file, frames.data(), static_cast<sf_count_t>(frames.size()) / channels);
+    sf_close(file);
+}
+
+Sound readSound(const std::string& path) {
+    Sound sound;
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &sound.info);
+    if (!file)
+        return sound;
+    sound.frames.resize(static_cast<std::size_t>(sound.info.frames * sound.info.channels));
+    sf_readf_double(file, sound.frames.data(), sound.info.frames);
+    sf_close(file);
+    return sound;
+}
+
+// A tone with noise on 16-bit levels, so that every encoding holds it exactly.
+std::vector<double> tone(std::size_t samples) {
+    std::vector<double> x(samples);
+    for (std::size_t i = 0; i < samples; ++i)
+        x[i] = std::round(12000 * std::sin(0.05 * i) + 3000 * std::sin(1.7 * i * i)) / 32768;
+    return x;
+}
+
+struct Encoding {
+    const char* name;
+    int format;
+    int channels;
+    bool exact; // lossless: the samples come back as they were
+};
+
+const Encoding encodings[] = {
+    {"in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, true},
+    {"in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 1, true},
+    {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 3, true},
+    {"in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, false},
+};
+
+class AudioTest : public CliFixture {};
+
+// Zero layers change nothing: what comes back is the file's encoding, rate and samples.
+TEST_F(AudioTest, RoundTripKeepsEncodingRateAndSamples) {
+    for (const Encoding& e : encodings) {
+        SCOPED_TRACE(e.name);
+        const std::vector<double> frames = tone(4096 * e.channels);
+        writeSound(dir.file(e.name), e.format, e.channels, frames);
+        const CliProcess::Outcome outcome = cli({e.name, "-l", "0", "-o", "out"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+        const Sound in = readSound(dir.file(e.name)), out = readSound(dir.file("out"));
+        EXPECT_EQ(out.info.format, e.format);
+        EXPECT_EQ(out.info.samplerate, 8000);
+        EXPECT_EQ(out.info.channels, e.channels);
+        if (e.exact)
+            EXPECT_EQ(out.frames, in.frames);
+        else
+            EXPECT_NEAR(out.info.frames, in.info.frames, 1024);
+    }
+}
+
+// A smoothed full-scale square wave rings past full scale; 16 bits cannot hold that.
+TEST_F(AudioTest, ClippingIsCountedAndReported) {
+    std::vector<double> square(2048);
+    for (std::size_t i = 0; i < square.size(); ++i)
+        square[i] = (i / 16) % 2 ? 32767.0 / 32768 : -1.0;
+    writeSound(dir.file("square.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, square);
+    const CliProcess::Outcome outcome =
+        cli({"square.wav", "-l", "3", "-p", "100", "-o", "out.wav"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.err.find("samples clipped to full scale"), std::string::npos) << outcome.err;
+    const Sound out = readSound(dir.file("out.wav"));
+    EXPECT_EQ(out.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    EXPECT_EQ(out.frames.size(), square.size());
+}
+
+// A FLAC file whose header promises more samples than memory holds (or than a series can count)
+// is refused before anything is allocated, instead of being killed by the kernel half way.
+TEST_F(AudioTest, TooManySamplesAreAClearError) {
+    struct Promise {
+        std::uint64_t frames;
+        const char* message;
+    };
+    for (const Promise& p :
+         {Promise{(1ull << 31) - 2, "': not enough memory for 17179869168 samples"},
+          Promise{1ull << 35, " holds more samples per channel than"}}) {
+        SCOPED_TRACE(p.frames);
+        writeSound(dir.file("big.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8,
+                   std::vector<double>(8 * 4096));
+        // The 36 bits of the total sample count end the 8 bytes at offset 18 (big-endian).
+        std::string bytes = read("big.flac");
+        std::uint64_t field = 0;
+        for (int i = 18; i < 26; ++i)
+            field = field << 8 | static_cast<unsigned char>(bytes[i]);
+        field = (field & ~((1ull << 36) - 1)) | p.frames;
+        for (int i = 25; i >= 18; --i, field >>= 8)
+            bytes[i] = static_cast<char>(field & 0xff);
+        write("big.flac", bytes);
+        const CliProcess::Outcome outcome = cli({"big.flac", "-o", "out.flac"});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err.rfind("wshrink-cli: 'big.flac'", 0), 0u) << outcome.err;
+        EXPECT_NE(outcome.err.find(p.message), std::string::npos) << outcome.err;
+        EXPECT_FALSE(exists("out.flac"));
+    }
+}
+
+TEST_F(AudioTest, ASoundResultNeedsAFile) {
+    writeSound(dir.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, tone(64));
+    const CliProcess::Outcome outcome = cli({"in.wav"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "wshrink-cli: 'in.wav' is a sound file: its result needs -o FILE\n");
+    EXPECT_EQ(outcome.out, "");
+}
+
+} // namespace

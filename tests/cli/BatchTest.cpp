@@ -1,0 +1,86 @@
+#include "tests/cli/CliFixture.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+class BatchTest : public CliFixture {
+protected:
+    void SetUp() override {
+        std::string samples, table = "t,a,b\n";
+        for (int i = 0; i < 64; ++i) {
+            samples += std::to_string((i * 29) % 13) + "\n";
+            table += std::to_string(i) + "," + std::to_string(i % 5) + "," +
+                     std::to_string((i * 7) % 3) + "\n";
+        }
+        write("one.txt", samples);
+        write("two.csv", table);
+        write("three.txt", samples + samples);
+        write("bad.csv", "a,b\n1,2\n3,oops\n");
+        mkdir(dir.file("out").c_str(), 0755);
+    }
+};
+
+// Each good file is written as a run on its own would write it, the bad one is reported in one
+// line and the exit status tells that something failed.
+TEST_F(BatchTest, ABadFileIsReportedAndTheOthersGoOn) {
+    for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(jobs);
+        const CliProcess::Outcome outcome =
+            cli({"-j", jobs, "one.txt", "two.csv", "bad.csv", "three.txt", "-o", "out"});
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_EQ(outcome.err, "wshrink-cli: 'bad.csv' line 3, column 2 ('b'): 'oops' is not a "
+                               "finite number (the decimal point is a full stop)\n");
+        for (const char* name : {"one.txt", "two.csv", "three.txt"}) {
+            ASSERT_EQ(cli({name, "-o", "alone"}).status, 0);
+            EXPECT_EQ(read(std::string("out/") + name), read("alone")) << name;
+        }
+        EXPECT_FALSE(exists("out/bad.csv"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("out")), {}), 3);
+    }
+}
+
+TEST_F(BatchTest, AllGoodIsSuccess) {
+    const CliProcess::Outcome outcome = cli({"one.txt", "two.csv", "-o", "out"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+}
+
+// Standard error on a terminal shows the progress, and the line is emptied at the end.
+TEST_F(BatchTest, ATerminalShowsTheProgress) {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(side, 0);
+    const CliProcess::Outcome outcome =
+        cli({"one.txt", "two.csv", "-o", "out"}, "", {.standardError = side});
+    close(side);
+    std::string shown;
+    char block[4096];
+    for (ssize_t n; (n = ::read(terminal, block, sizeof block)) > 0;)
+        shown.append(block, static_cast<std::size_t>(n));
+    close(terminal);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(shown.find("/2 files, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" samples/s, "), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+}
+
+TEST_F(BatchTest, RefusesToOverwriteAnInputOrOneResultWithAnother) {
+    mkdir(dir.file("sub").c_str(), 0755);
+    write("sub/one.txt", "1 2 3\n");
+    const CliProcess::Outcome clash = cli({"one.txt", "sub/one.txt", "-o", "out"});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_EQ(clash.err,
+              "wshrink-cli: 'sub/one.txt' would be written to 'out/one.txt' as 'one.txt' is\n");
+    const std::string before = read("one.txt");
+    const CliProcess::Outcome itself = cli({"one.txt", "two.csv", "-o", "."});
+    EXPECT_EQ(itself.status, 1);
+    EXPECT_EQ(read("one.txt"), before);
+}
+
+} // namespace
