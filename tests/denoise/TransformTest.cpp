@@ -76,25 +76,34 @@ TEST(DecimatedTransformTest, ReconstructsEverySignalForEveryWaveletBoundaryAndLe
     }
 }
 
-TEST(DecimatedTransformTest, EveryLevelIsTheLiteralSumToTheBit) {
+// Runs check(filter, name, length, boundary) for filters of every family, short and long, with
+// every boundary and length class.
+template <typename Check> void forLiteralCases(Check check) {
     for (const char* name : {"haar", "db3", "sym8", "coif2", "db30"}) {
         const WaveletFilter f = WaveletFilter::named(name);
         for (const LengthClass& length : lengths)
             for (const DenoiseBoundary boundary : boundaries) {
                 SCOPED_TRACE(std::string(name) + ", " + length.name + ", " +
                              std::string(nameOf(boundary)));
-                std::vector<double> x = gaussianNoise(length.n, 1.0, 7);
-                const DecimatedBands bands =
-                    DecimatedTransform::forward(x, f, deepest(length.n, name), boundary);
-                for (std::size_t j = 0; j < bands.detail.size(); ++j) {
-                    std::vector<double> low, high;
-                    literalLevel(x, f, boundary, low, high);
-                    ASSERT_EQ(high, bands.detail[j]) << "level " << j + 1;
-                    x = low;
-                }
-                EXPECT_EQ(x, bands.approximation);
+                check(f, name, length, boundary);
             }
     }
+}
+
+TEST(DecimatedTransformTest, EveryLevelIsTheLiteralSumToTheBit) {
+    forLiteralCases([](const WaveletFilter& f, const char* name, const LengthClass& length,
+                       DenoiseBoundary boundary) {
+        std::vector<double> x = gaussianNoise(length.n, 1.0, 7);
+        const DecimatedBands bands =
+            DecimatedTransform::forward(x, f, deepest(length.n, name), boundary);
+        for (std::size_t j = 0; j < bands.detail.size(); ++j) {
+            std::vector<double> low, high;
+            literalLevel(x, f, boundary, low, high);
+            ASSERT_EQ(high, bands.detail[j]) << "level " << j + 1;
+            x = low;
+        }
+        EXPECT_EQ(x, bands.approximation);
+    });
 }
 
 // One synthesis level of an input of n samples, entry after entry: window entry t = 2i + k sums
@@ -127,24 +136,19 @@ std::vector<double> literalInverseLevel(const std::vector<double>& low,
 }
 
 TEST(DecimatedTransformTest, TheInverseIsTheLiteralSumToTheBit) {
-    for (const char* name : {"haar", "db3", "sym8", "coif2", "db30"}) {
-        const WaveletFilter f = WaveletFilter::named(name);
-        for (const LengthClass& length : lengths)
-            for (const DenoiseBoundary boundary : boundaries) {
-                SCOPED_TRACE(std::string(name) + ", " + length.name + ", " +
-                             std::string(nameOf(boundary)));
-                const std::vector<double> x = gaussianNoise(length.n, 1.0, 13);
-                DecimatedBands bands = DecimatedTransform::forward(x, f, 1, boundary);
-                // Coefficients no forward transform gives, as a denoiser leaves them.
-                for (double& d : bands.detail[0])
-                    d = d > 0.5 ? d : 0.0;
-                std::vector<double> expected = literalInverseLevel(
-                    bands.approximation, bands.detail[0], length.n, f, boundary);
-                if (bands.held[0])
-                    expected.back() = *bands.held[0];
-                EXPECT_EQ(DecimatedTransform::inverse(bands, f, boundary), expected);
-            }
-    }
+    forLiteralCases([](const WaveletFilter& f, const char*, const LengthClass& length,
+                       DenoiseBoundary boundary) {
+        const std::vector<double> x = gaussianNoise(length.n, 1.0, 13);
+        DecimatedBands bands = DecimatedTransform::forward(x, f, 1, boundary);
+        // Coefficients no forward transform gives, as a denoiser leaves them.
+        for (double& d : bands.detail[0])
+            d = d > 0.5 ? d : 0.0;
+        std::vector<double> expected =
+            literalInverseLevel(bands.approximation, bands.detail[0], length.n, f, boundary);
+        if (bands.held[0])
+            expected.back() = *bands.held[0];
+        EXPECT_EQ(DecimatedTransform::inverse(bands, f, boundary), expected);
+    });
 }
 
 TEST(StationaryTransformTest, IsTheLiteralSumToTheBitAndReconstructsAnyLength) {
