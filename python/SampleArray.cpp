@@ -104,6 +104,11 @@ std::vector<py::ssize_t> shapeWithLast(const py::array& x, py::ssize_t last) {
 }
 
 void requireMemory(long long samples) {
+    // Reading /proc/meminfo costs more than a call on a short signal; what a few tens of
+    // megabytes would exhaust was exhausted before.
+    constexpr long long alwaysFits = 1LL << 22;
+    if (samples < alwaysFits)
+        return;
     if (const auto shortfall = AvailableMemory::shortfall(samples, sizeof(double))) {
         PyErr_SetString(PyExc_MemoryError, shortfall->c_str());
         throw py::error_already_set();
