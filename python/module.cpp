@@ -1,6 +1,6 @@
-// The Python module wshrink: the engine's shrinkage, its periodic Symlet decomposition and its
-// text format on numpy arrays. Arguments are checked here and raise Python's exceptions; the
-// engine runs without the GIL, and its diagnostic lines become Python warnings.
+// The Python module wshrink: the engine's shrinkage, its blind denoiser, its periodic wavelet
+// decomposition and its text format on numpy arrays. Arguments are checked here and raise Python's
+// exceptions; the engine runs without the GIL, and its diagnostic lines become Python warnings.
 
 #include "denoise/Denoise.h"
 #include "platform/TextModeReader.h"
