@@ -197,7 +197,7 @@ def run_r_peers(cases, workdir):
 
 DEFAULT = "wshrink --denoise"
 WSHRINK = {DEFAULT: []}
-# The settings around the default (stationary, symmetric, sym4, full depth, universal, hard):
+# The settings around the default (stationary, symmetric, sym6, full depth, universal, hard):
 # every rule with every transform and boundary, then one part of the default changed at a time.
 SWEEP = {}
 for _rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes"):
@@ -207,16 +207,16 @@ for _rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes"):
                                                 "--boundary", _boundary]
 for _function in ("soft", "garrote"):
     SWEEP[f"universal TI sym {_function}"] = ["--thresholding", _function]
-for _wavelet in ("haar", "db4", "sym6", "sym8", "coif2"):
+for _wavelet in ("haar", "db4", "sym4", "sym5", "sym8", "coif2"):
     SWEEP[f"universal TI sym {_wavelet}"] = ["--wavelet", _wavelet]
 SWEEP["universal TI sym level-mad"] = ["--noise", "level-mad"]
 
 
 def at_most(levels):
-    """--levels min(levels, the deepest the length allows with sym4's 8 taps)."""
+    """--levels min(levels, the deepest the length allows with sym6's 12 taps)."""
     def args(n):
         deepest = 1
-        while (n >> deepest) >= 8:
+        while (n >> deepest) >= 12:
             deepest += 1
         return ["--levels", str(min(levels, deepest))]
     return args
@@ -258,9 +258,27 @@ def print_table(columns, scores, keys, title):
               f" | {suite:5.2f} |")
 
 
+def best_peer_column(scores, keys, peers):
+    every = range(len(keys))
+    return max(peers, key=lambda column: mean_over(scores, column, every))
+
+
+def print_margins(columns, scores, keys, peers):
+    """Per wshrink column: the goals' figures against the best peer column."""
+    best = best_peer_column(scores, keys, peers)
+    print(f"\nAgainst {best}: mean margin, cases at or above it, cases below the input\n")
+    print("| method | margin (dB) | at or above | below input |\n|---|---|---|---|")
+    for column in columns:
+        shared = [i for i in range(len(keys)) if (i, best) in scores]
+        margin = np.array([scores[i, column] - scores[i, best] for i in shared])
+        below = sum(scores[i, column] < scores[i, "input"] for i in range(len(keys)))
+        print(f"| {column} | {margin.mean():+.2f} | {np.mean(margin >= 0) * 100:.1f} % | "
+              f"{below} |")
+
+
 def print_goals(scores, keys, peers):
     every = range(len(keys))
-    best = max(peers, key=lambda column: mean_over(scores, column, every))
+    best = best_peer_column(scores, keys, peers)
     shared = [i for i in every if (i, best) in scores]
     ours = np.array([scores[i, DEFAULT] for i in shared])
     theirs = np.array([scores[i, best] for i in shared])
@@ -316,7 +334,7 @@ def timing(timer, repeats):
                   ours("rule", rule, *like_pywt))
                  for rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes")]
         rows += [
-            ("wshrink universal, decimated, sym4, symmetric, full depth", ours("shifts", "1")),
+            ("wshrink universal, decimated, sym6, symmetric, full depth", ours("shifts", "1")),
             ("wshrink universal, stationary, sym8, periodic, 5 levels",
              ours("shifts", "all", *like_pywt[2:])),
             ("PyWavelets wavedec/threshold/waverec, 5 levels",
@@ -386,6 +404,8 @@ def main():
     peers = list(PYTHON_PEERS) + R_PEERS
     print_table(["input", *ours, *peers], scores, keys, "Mean SNR (dB) per signal and over the suite")
     print_goals(scores, keys, peers)
+    if args.sweep:
+        print_margins(list(ours), scores, keys, peers)
     if not args.no_timing:
         timing(args.timer, args.repeats)
 

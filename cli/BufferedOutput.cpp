@@ -1,8 +1,8 @@
 #include "cli/BufferedOutput.h"
 
-#include <cerrno>
+#include "cli/DescriptorIo.h"
+
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -30,19 +30,7 @@ char* BufferedOutput::room(std::size_t n) {
 }
 
 void BufferedOutput::flush() {
-    const char* next = buffer.data();
-    std::size_t left = failed ? 0 : filled;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, next, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failed = true;
-            break;
-        }
-        next += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    failed = failed || !DescriptorIo::writeAll(fd, {buffer.data(), filled});
     filled = 0;
 }
 

@@ -20,7 +20,8 @@ Tables:
   index, sample, ... or only growing), which is kept as it is; --column chooses the columns by
   name or number (from 1), the others are kept. The result keeps the table's lines, header,
   delimiter and kept cells, with LF line ends. A cell that is not a number, and an empty cell or
-  NaN without --missing interpolate, is an error that names its line and column.
+  NaN without --missing interpolate, is an error that names its line and column. A sample
+  file whose numbers stop at such text is read up to it, as above, with a warning.
 
 Sound files:
   WAV, FLAC and Ogg files (by name or contents) are read through libsndfile; every channel is

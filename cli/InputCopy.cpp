@@ -1,6 +1,7 @@
 #include "cli/InputCopy.h"
 
 #include "cli/CliError.h"
+#include "cli/DescriptorIo.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,38 +23,11 @@ int unnamedFile() {
     return memfd_create("wshrink-cli input", MFD_CLOEXEC);
 }
 
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// False with errno set when a read or a write failed.
-bool copy(int from, int to) {
-    char block[1 << 16];
-    while (true) {
-        const ssize_t n = read(from, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        if (!writeAll(to, block, static_cast<std::size_t>(n)))
-            return false;
-    }
-}
-
 } // namespace
 
 InputCopy::InputCopy(std::string_view head, int source, const std::string& name)
     : fd((errno = 0, unnamedFile())) {
-    if (fd >= 0 && writeAll(fd, head.data(), head.size()) && copy(source, fd))
+    if (fd >= 0 && DescriptorIo::writeAll(fd, head) && DescriptorIo::copyAll(source, fd))
         return;
     const int error = errno ? errno : EIO;
     if (fd >= 0)

@@ -1,8 +1,8 @@
 #include "cli/StandardInputReplay.h"
 
 #include "cli/CliError.h"
+#include "cli/DescriptorIo.h"
 
-#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <pthread.h>
@@ -12,19 +12,6 @@
 
 namespace {
 
-bool writeAll(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = write(fd, bytes, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // A reader that stops early closes its end: the write then fails (EPIPE) instead of raising
 // SIGPIPE, which this thread blocks, and the thread ends.
 void replay(const std::string& head, int original, int pipeEnd) {
@@ -32,14 +19,8 @@ void replay(const std::string& head, int original, int pipeEnd) {
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-    char block[1 << 16];
-    bool open = writeAll(pipeEnd, head.data(), head.size());
-    while (open) {
-        const ssize_t n = read(original, block, sizeof block);
-        if (n < 0 && errno == EINTR)
-            continue;
-        open = n > 0 && writeAll(pipeEnd, block, static_cast<std::size_t>(n));
-    }
+    if (DescriptorIo::writeAll(pipeEnd, head))
+        DescriptorIo::copyAll(original, pipeEnd);
     close(pipeEnd);
     close(original);
 }

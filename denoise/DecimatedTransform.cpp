@@ -1,6 +1,7 @@
 #include "denoise/DecimatedTransform.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace {
@@ -41,83 +42,85 @@ LevelGeometry geometry(std::size_t n, int taps, DenoiseBoundary boundary) {
 // stays in the first-level cache; each output still adds its terms in tap order.
 constexpr std::size_t chunk = 512;
 
-// The samples the level's windows read, split by parity: even[u] = window[2u], odd[u] =
-// window[2u + 1], window i starting at entry 2i, so that every sum reads contiguous entries and
-// needs no index arithmetic. Only the entries beyond the input's ends go through index().
-void gather(std::span<const double> x, const LevelGeometry& where, int taps,
-            std::vector<double>& even, std::vector<double>& odd) {
-    const std::size_t size = 2 * where.outputs + static_cast<std::size_t>(taps) - 2;
-    even.resize((size + 1) / 2);
-    odd.resize(size / 2);
-    const auto n = static_cast<std::int64_t>(where.inputLength);
-    for (std::size_t t = 0; t < size; ++t) {
-        const std::int64_t position = static_cast<std::int64_t>(t) + where.offset;
-        const double v = x[position >= 0 && position < n ? static_cast<std::size_t>(position)
-                                                         : where.index(position)];
-        (t % 2 == 0 ? even : odd)[t / 2] = v;
-    }
-}
-
-// Large buffers are reused from level to level: a fresh one costs its pages' first touch.
-struct Scratch {
-    std::vector<double> even, odd;
-};
-
-void analyse(std::span<const double> x, const LevelGeometry& where, const WaveletFilter& filter,
-             Scratch& scratch, std::vector<double>& low, std::vector<double>& high) {
-    gather(x, where, filter.length(), scratch.even, scratch.odd);
-    low.assign(where.outputs, 0.0);
-    high.assign(where.outputs, 0.0);
-    for (std::size_t begin = 0; begin < where.outputs; begin += chunk) {
-        const std::size_t end = std::min(begin + chunk, where.outputs);
+// Adds the terms of outputs begin .. end-1: output i reads source[2i + shift + k], k rising.
+void accumulate(const double* source, std::int64_t shift, std::size_t begin, std::size_t end,
+                const WaveletFilter& filter, std::vector<double>& low, std::vector<double>& high) {
+    for (std::size_t first = begin; first < end; first += chunk) {
+        const std::size_t last = std::min(first + chunk, end);
         for (int k = 0; k < filter.length(); ++k) {
             const double h = filter.lowPass[k];
             const double g = filter.highPass[k];
-            // Entry 2i + k of the window.
-            const double* v = (k % 2 == 0 ? scratch.even : scratch.odd).data() + k / 2;
-            for (std::size_t i = begin; i < end; ++i) {
-                low[i] += h * v[i];
-                high[i] += g * v[i];
+            const double* v = source + (static_cast<std::int64_t>(2 * first) + shift + k);
+            for (std::size_t i = first; i < last; ++i) {
+                low[i] += h * v[2 * (i - first)];
+                high[i] += g * v[2 * (i - first)];
             }
         }
     }
 }
 
-// The window entries of one parity p, y_p[m] = y[2m + p]: the terms of coefficient i = m - q
-// with tap k = 2q + p, k rising.
-void synthesiseParity(const std::vector<double>& low, const std::vector<double>& high,
-                      const WaveletFilter& filter, std::size_t entries, int parity,
-                      std::vector<double>& y) {
-    y.assign(entries, 0.0);
-    for (std::size_t begin = 0; begin < entries; begin += chunk) {
-        const std::size_t end = std::min(begin + chunk, entries);
-        for (int k = parity; k < filter.length(); k += 2) {
-            const double h = filter.lowPass[k];
-            const double g = filter.highPass[k];
-            const auto q = static_cast<std::size_t>(k / 2);
-            const std::size_t first = std::max(begin, q);
-            const std::size_t last = std::min(end, q + low.size());
-            for (std::size_t m = first; m < last; ++m)
-                y[m] += h * low[m - q] + g * high[m - q];
-        }
+// The outputs whose windows lie inside the input read it in place; the few at the ends read a
+// small copy of the extended entries they need.
+void analyse(std::span<const double> x, const LevelGeometry& where, const WaveletFilter& filter,
+             std::vector<double>& low, std::vector<double>& high) {
+    low.assign(where.outputs, 0.0);
+    high.assign(where.outputs, 0.0);
+    const auto taps = static_cast<std::int64_t>(filter.length());
+    const auto n = static_cast<std::int64_t>(where.inputLength);
+    const auto outputs = static_cast<std::int64_t>(where.outputs);
+    // Window i covers 2i + offset .. 2i + offset + taps - 1.
+    const std::int64_t inner = std::clamp<std::int64_t>((1 - where.offset) / 2, 0, outputs);
+    const std::int64_t outer = std::clamp<std::int64_t>(
+        n - taps - where.offset >= 0 ? (n - taps - where.offset) / 2 + 1 : 0, inner, outputs);
+    accumulate(x.data(), where.offset, static_cast<std::size_t>(inner),
+               static_cast<std::size_t>(outer), filter, low, high);
+    std::vector<double> window;
+    for (const auto& [begin, end] :
+         {std::pair{std::int64_t{0}, inner}, std::pair{outer, outputs}}) {
+        if (begin == end)
+            continue;
+        const std::int64_t start = 2 * begin + where.offset;
+        window.resize(static_cast<std::size_t>(2 * (end - begin) + taps - 2));
+        for (std::size_t t = 0; t < window.size(); ++t)
+            window[t] = x[where.index(start + static_cast<std::int64_t>(t))];
+        accumulate(window.data(), -2 * begin, static_cast<std::size_t>(begin),
+                   static_cast<std::size_t>(end), filter, low, high);
     }
 }
 
-// Adds the level's synthesis into x[0 .. inputLength - 1], which must hold zeros.
+// Adds the level's synthesis into x[0 .. inputLength - 1], which must hold zeros. Window entry
+// t = 2m + p gathers the terms of coefficient i = m - q with tap k = 2q + p, k rising, a chunk of
+// entries of one parity at a time; the entries then go to their positions, t rising within the
+// parity. The input length of a periodic level is even, so the two entries that meet at one
+// position have one parity and arrive in t order.
 void synthesise(const std::vector<double>& low, const std::vector<double>& high,
-                const LevelGeometry& where, const WaveletFilter& filter, Scratch& scratch,
-                std::vector<double>& x) {
+                const LevelGeometry& where, const WaveletFilter& filter, std::vector<double>& x) {
     const std::size_t size = 2 * where.outputs + static_cast<std::size_t>(filter.length()) - 2;
-    synthesiseParity(low, high, filter, (size + 1) / 2, 0, scratch.even);
-    synthesiseParity(low, high, filter, size / 2, 1, scratch.odd);
     const auto n = static_cast<std::int64_t>(where.inputLength);
-    for (std::size_t t = 0; t < size; ++t) {
-        const double y = t % 2 == 0 ? scratch.even[t / 2] : scratch.odd[t / 2];
-        const std::int64_t position = static_cast<std::int64_t>(t) + where.offset;
-        if (position >= 0 && position < n)
-            x[static_cast<std::size_t>(position)] += y;
-        else if (where.boundary == DenoiseBoundary::periodic)
-            x[where.index(position)] += y;
+    std::array<double, chunk> y;
+    for (int parity = 0; parity < 2; ++parity) {
+        const std::size_t entries = (size + 1 - static_cast<std::size_t>(parity)) / 2;
+        for (std::size_t begin = 0; begin < entries; begin += chunk) {
+            const std::size_t end = std::min(begin + chunk, entries);
+            std::fill(y.begin(), y.end(), 0.0);
+            for (int k = parity; k < filter.length(); k += 2) {
+                const double h = filter.lowPass[k];
+                const double g = filter.highPass[k];
+                const auto q = static_cast<std::size_t>(k / 2);
+                const std::size_t first = std::max(begin, q);
+                const std::size_t last = std::min(end, q + low.size());
+                for (std::size_t m = first; m < last; ++m)
+                    y[m - begin] += h * low[m - q] + g * high[m - q];
+            }
+            for (std::size_t m = begin; m < end; ++m) {
+                const std::int64_t position =
+                    static_cast<std::int64_t>(2 * m) + parity + where.offset;
+                if (position >= 0 && position < n)
+                    x[static_cast<std::size_t>(position)] += y[m - begin];
+                else if (where.boundary == DenoiseBoundary::periodic)
+                    x[where.index(position)] += y[m - begin];
+            }
+        }
     }
 }
 
@@ -127,14 +130,13 @@ DecimatedBands DecimatedTransform::forward(std::span<const double> signal,
                                            const WaveletFilter& filter, int levels,
                                            DenoiseBoundary boundary) {
     DecimatedBands bands;
-    Scratch scratch;
     std::span<const double> x = signal;
     for (int j = 0; j < levels; ++j) {
         bands.inputLength.push_back(x.size());
         const LevelGeometry where = geometry(x.size(), filter.length(), boundary);
         bands.held.push_back(where.inputLength < x.size() ? std::optional(x.back()) : std::nullopt);
         std::vector<double> low, high;
-        analyse(x, where, filter, scratch, low, high);
+        analyse(x, where, filter, low, high);
         bands.detail.push_back(std::move(high));
         bands.approximation = std::move(low);
         x = bands.approximation;
@@ -148,14 +150,13 @@ std::vector<double> DecimatedTransform::inverse(const DecimatedBands& bands,
                                                 const WaveletFilter& filter,
                                                 DenoiseBoundary boundary) {
     const std::size_t longest = bands.inputLength.empty() ? 0 : bands.inputLength[0];
-    Scratch scratch;
     std::vector<double> x = bands.approximation, up;
     x.reserve(longest);
     up.reserve(longest);
     for (std::size_t j = bands.detail.size(); j-- > 0;) {
         const LevelGeometry where = geometry(bands.inputLength[j], filter.length(), boundary);
         up.assign(bands.inputLength[j], 0.0);
-        synthesise(x, bands.detail[j], where, filter, scratch, up);
+        synthesise(x, bands.detail[j], where, filter, up);
         if (bands.held[j])
             up.back() = *bands.held[j];
         std::swap(x, up);

@@ -62,13 +62,13 @@ enum class DenoiseThresholding { hard, soft, garrote };
 enum class DenoiseNoise { mad, levelMad, given };
 
 // The defaults are the blind denoiser's `auto`: the method that measured best on the quality
-// benchmark (bench/quality, README): the stationary transform with the symmetric boundary, sym4,
+// benchmark (bench/quality, README): the stationary transform with the symmetric boundary, sym6,
 // as deep as the length allows, universal threshold, hard thresholding, MAD noise.
 struct DenoiseOptions {
     static constexpr int allShifts = 0;
 
     // haar, db1 .. db30, sym2 .. sym30, coif1 .. coif5.
-    std::string wavelet = "sym4";
+    std::string wavelet = "sym6";
     // Number of detail levels J >= 1; none chooses it from N and the filter length.
     std::optional<int> levels;
     DenoiseBoundary boundary = DenoiseBoundary::symmetric;

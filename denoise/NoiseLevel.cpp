@@ -1,19 +1,65 @@
 #include "denoise/NoiseLevel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+namespace {
+
+// The magnitudes' bit patterns order as the magnitudes do (non-negative doubles), so the order
+// statistics are selected by the top 16 bits first, exactly: one pass counts the buckets, a second
+// collects the few magnitudes of the buckets that hold the wanted ranks, and only those are
+// partially sorted. This avoids a copy of the whole band.
+constexpr int bucketBits = 16;
+
+std::uint64_t magnitudeBits(double x) {
+    return std::bit_cast<std::uint64_t>(std::fabs(x));
+}
+
+std::size_t bucketOf(double x) {
+    return static_cast<std::size_t>(magnitudeBits(x) >> (64 - bucketBits));
+}
+
+// The magnitudes of ranks low and high (low <= high, both below the band's size), in order.
+std::pair<double, double> orderStatistics(std::span<const double> band, std::size_t low,
+                                          std::size_t high) {
+    // A band never holds 2^32 coefficients: series lengths are ints.
+    std::vector<std::uint32_t> counts(std::size_t{1} << bucketBits, 0);
+    for (const double x : band)
+        ++counts[bucketOf(x)];
+    // The buckets of the two ranks, and how many magnitudes lie below the first.
+    std::size_t below = 0, bucket = 0;
+    while (below + counts[bucket] <= low)
+        below += counts[bucket++];
+    std::size_t last = bucket, through = below + counts[bucket];
+    while (through <= high)
+        through += counts[++last];
+    std::vector<double> candidates;
+    candidates.reserve(through - below);
+    for (const double x : band) {
+        const std::size_t b = bucketOf(x);
+        if (b >= bucket && b <= last)
+            candidates.push_back(std::fabs(x));
+    }
+    const auto at = [&](std::size_t rank) {
+        const auto nth = candidates.begin() + static_cast<std::ptrdiff_t>(rank - below);
+        std::nth_element(candidates.begin(), nth, candidates.end());
+        return *nth;
+    };
+    const double first = at(low);
+    return {first, high == low ? first : at(high)};
+}
+
+} // namespace
 
 double medianAbsoluteDeviation(std::span<const double> band) {
     if (band.empty())
         return 0.0;
-    std::vector<double> magnitude(band.size());
-    std::transform(band.begin(), band.end(), magnitude.begin(),
-                   [](double x) { return std::fabs(x); });
-    const std::size_t middle = magnitude.size() / 2;
-    std::nth_element(magnitude.begin(), magnitude.begin() + middle, magnitude.end());
-    double median = magnitude[middle];
-    if (magnitude.size() % 2 == 0)
-        median = 0.5 * (median + *std::max_element(magnitude.begin(), magnitude.begin() + middle));
+    const std::size_t middle = band.size() / 2;
+    const std::size_t lower = band.size() % 2 == 0 ? middle - 1 : middle;
+    const auto [a, b] = orderStatistics(band, lower, middle);
+    const double median = band.size() % 2 == 0 ? 0.5 * (a + b) : b;
     return median / 0.6745;
 }

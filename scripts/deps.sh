@@ -19,7 +19,8 @@ packages_for() {
         # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
         # desktop entry, run lintian and build a consumer through pkg-config.
         package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
-        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy ;;
+        # bench/real_data compares the table reader with numpy.loadtxt and pandas.read_csv.
+        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas ;;
         # bench/quality's peers.
         quality) echo python3-pywt python3-skimage python3-numpy r-base-core r-cran-wavethresh r-cran-waveslim ;;
         format) echo clang-format ;;

@@ -23,11 +23,12 @@ run_suite() {
 }
 
 echo "== normal build"
-run_suite build/release -DWSHRINK_SANITIZE=OFF
+run_suite build/release -DWSHRINK_SANITIZE=OFF -DWSHRINK_BUILD_PYTHON=ON
 echo "== sanitized build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-run_suite build/sanitize -DWSHRINK_SANITIZE=ON
+# A module built with the sanitizers would not load into Debian's python3.
+run_suite build/sanitize -DWSHRINK_SANITIZE=ON -DWSHRINK_BUILD_PYTHON=OFF
 
 # The engine's tests once more, cross-built for 64-bit ARM and run under qemu-user (about a
 # minute on 2 cores).

@@ -8,8 +8,9 @@ struct StepBlocks;
 
 // The one gate for every choice that depends on the processor's instruction set: which compiled
 // instance of the filter steps runs (the kernels and the gather and scatter around them), its
-// lanes and the alignment its buffers need. Adding an instruction set means one more instance
-// in InstructionSet.cpp and nothing else. Every instance gives the same results to the bit.
+// lanes and the alignment its buffers need. Adding an instruction set means one more Isa value
+// here and one more instance in InstructionSet.cpp (and a larger coefficientCopies if its vectors
+// are wider), nothing else. Every instance gives the same results to the bit.
 //
 // Instances: baseline (two lanes of the portable vector code: SSE2 on x86-64, NEON on aarch64,
 // present everywhere), avx2 (four lanes) and avx512 (eight lanes, AVX-512 F, DQ and VL), the

@@ -26,22 +26,21 @@ WaveFWT::~WaveFWT() = default;
 
 // Precondition (from the driver): the node holds at least filterLength coefficients, so M >= L.
 void WaveFWT::forwardStep(int l, int a) {
-    if (deferring) {
-        deferred.levels[deferred.count++] = l;
-        return;
-    }
-    double* node = work->data + nodeOffset(l, a);
-    runStep(node, node, 1LL << l, work->length >> (l + 1), currentForwardPlan());
+    stepOrDefer(l, a, true);
 }
 
 // Precondition (from the driver): the node holds at least filterLength coefficients, so half >= hl.
 void WaveFWT::inverseStep(int l, int a) {
+    stepOrDefer(l, a, false);
+}
+
+void WaveFWT::stepOrDefer(int l, int a, bool forward) {
     if (deferring) {
         deferred.levels[deferred.count++] = l;
         return;
     }
     double* node = work->data + nodeOffset(l, a);
-    runStep(node, node, 1LL << l, work->length >> (l + 1), currentInversePlan());
+    runStep(node, node, 1LL << l, work->length >> (l + 1), currentPlan(forward));
 }
 
 // As WaveDWT::forward, but in plain mode level 0's step reads the input itself, in place of a
@@ -102,16 +101,15 @@ void WaveFWT::runDeferred(bool forward) {
     }
 }
 
-const WaveFWT::StepPlan& WaveFWT::currentForwardPlan() {
-    if (forwardPlan.table != coefficients || forwardPlan.taps != filterLength)
-        planForward();
-    return forwardPlan;
-}
-
-const WaveFWT::StepPlan& WaveFWT::currentInversePlan() {
-    if (inversePlan.table != coefficients || inversePlan.taps != filterLength)
-        planInverse();
-    return inversePlan;
+const WaveFWT::StepPlan& WaveFWT::currentPlan(bool forward) {
+    StepPlan& plan = forward ? forwardPlan : inversePlan;
+    if (plan.table != coefficients || plan.taps != filterLength) {
+        if (forward)
+            planForward();
+        else
+            planInverse();
+    }
+    return plan;
 }
 
 // Node 0 of level first + G c is copy c of a chain: copy 0 is the node in the work series itself,
@@ -154,7 +152,7 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         runStep(from, on.at, on.stride << r, on.length >> (r + 1), plan);
     };
     if (forward) {
-        const StepPlan& plan = currentForwardPlan();
+        const StepPlan& plan = currentPlan(true);
         for (int j = 0; j < levels; ++j) {
             if (j % G == 0 && j > 0)
                 down(j / G - 1);
@@ -163,7 +161,7 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         for (int c = copies - 2; c >= 0; --c)
             up(c);
     } else {
-        const StepPlan& plan = currentInversePlan();
+        const StepPlan& plan = currentPlan(false);
         for (int c = 0; c + 1 < copies; ++c)
             down(c);
         for (int j = levels - 1; j >= 0; --j) {

@@ -21,14 +21,22 @@
 // once. In the buffer each vector lane takes an equal run of a block's outputs (lane k the k-th
 // quarter with four lanes), so that every term of a whole vector of outputs is one aligned load.
 // InstructionSet chooses the lanes and the compiled instance that runs the blocks.
+//
+// In plain mode the levels that the driver (WaveDWT) chooses run after it has chosen them, on a
+// chain of nodes: the node in the work series for three levels (strides 1, 2 and 4 of it), then a
+// compact copy of every eighth of its coefficients for the next three, and so on; the copies go
+// back when the levels are done. Same steps, same bits, and no step at a stride where each
+// coefficient takes a cache line of its own. The copies need at most a seventh of the series
+// (N/8 + N/64 + ...). forward() reads its input at level 0 instead of copying it first.
+// Packet mode and steps called directly run in place in the work series.
 class WaveFWT : public WaveDWT {
 public:
     explicit WaveFWT(int packet);
     void forwardStep(int level, int node) override;
     void inverseStep(int level, int node) override;
-    // The driver's levels; in plain mode their steps run on compact copies of the nodes.
-    void forwardLevels(int count) override;
+    // WaveDWT's, with the plain-mode levels run as above; the same results.
     void forward(const WSeries& input, int count) override;
+    void forwardLevels(int count) override;
     void inverseLevels(int count) override;
     ~WaveFWT() override;
 
@@ -53,8 +61,9 @@ private:
     void planForward();
     void planInverse();
     void finishPlan(StepPlan& p) const;
-    const StepPlan& currentForwardPlan();
-    const StepPlan& currentInversePlan();
+    // The plan for the coefficients now set, made again where they changed.
+    const StepPlan& currentPlan(bool forward);
+    void stepOrDefer(int level, int node, bool forward);
     // One step of the node of `2 half` coefficients (stride `step`) at node.
     void runStep(const double* from, double* node, long long step, long long half,
                  const StepPlan& plan);

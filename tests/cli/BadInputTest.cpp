@@ -140,13 +140,7 @@ protected:
 TEST_F(BadInputTest, EndsWithOneLineAndItsStatusAndWritesNothing) {
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.what);
-        const CliProcess::Outcome outcome = cli(c.args);
-        EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.err.rfind(std::string("wshrink-cli: ") + c.message, 0), 0u)
-            << outcome.err;
-        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_FALSE(exists("out.txt"));
+        expectFailure(c.args, c.status, c.message);
     }
 }
 

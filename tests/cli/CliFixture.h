@@ -37,5 +37,17 @@ protected:
     std::string read(const std::string& name) const { return TempDir::read(dir.file(name)); }
     bool exists(const std::string& name) const { return std::filesystem::exists(dir.file(name)); }
 
+    // A run that must fail: the status, one line on standard error starting "wshrink-cli: "
+    // and message, nothing on standard output and no out.txt.
+    void expectFailure(const std::vector<std::string>& args, int status,
+                       const std::string& message) const {
+        const CliProcess::Outcome outcome = cli(args);
+        EXPECT_EQ(outcome.status, status);
+        EXPECT_EQ(outcome.err.rfind("wshrink-cli: " + message, 0), 0u) << outcome.err;
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_FALSE(exists("out.txt"));
+    }
+
     TempDir dir;
 };

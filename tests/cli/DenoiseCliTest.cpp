@@ -61,7 +61,7 @@ const BadDenoise cases[] = {
     {"deeper than the input allows",
      {"--levels", "9", "signal.txt", "-o", "out.txt"},
      2,
-     "--levels: 9 is more than the 256 samples of 'signal.txt' allow with sym4 (at most 6)"},
+     "--levels: 9 is more than the 256 samples of 'signal.txt' allow with sym6 (at most 5)"},
     {"no shift",
      {"--shifts", "0", "signal.txt", "-o", "out.txt"},
      2,
@@ -123,13 +123,7 @@ protected:
 TEST_F(DenoiseCliTest, BadOptionsEndWithOneLineAndTheirStatusAndWriteNothing) {
     for (const BadDenoise& c : cases) {
         SCOPED_TRACE(c.what);
-        const CliProcess::Outcome outcome = cli(c.args);
-        EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.err.rfind(std::string("wshrink-cli: ") + c.message, 0), 0u)
-            << outcome.err;
-        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
-        EXPECT_EQ(outcome.out, "");
-        EXPECT_FALSE(exists("out.txt"));
+        expectFailure(c.args, c.status, c.message);
     }
 }
 
@@ -168,7 +162,7 @@ TEST_F(DenoiseCliTest, VerbosePrintsTheMethodAndTheEstimatesPerLevel) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(
-        outcome.err.rfind("denoise: sym4, 3 levels, symmetric, decimated, sure, soft, noise mad\n"
+        outcome.err.rfind("denoise: sym6, 3 levels, symmetric, decimated, sure, soft, noise mad\n"
                           "level 1: sigma ",
                           0),
         0u)

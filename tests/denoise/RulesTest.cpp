@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -75,6 +76,20 @@ TEST(NoiseLevelTest, MedianAbsoluteDeviationOfSmallBands) {
     EXPECT_DOUBLE_EQ(medianAbsoluteDeviation(std::vector<double>{-5}), 5 / 0.6745);
     EXPECT_DOUBLE_EQ(medianAbsoluteDeviation(std::vector<double>{1, -2, 3}), 2 / 0.6745);
     EXPECT_DOUBLE_EQ(medianAbsoluteDeviation(std::vector<double>{-4, 1, 3, -2}), 2.5 / 0.6745);
+    // Long bands, with ties and zeros of both signs, against a full sort.
+    for (const std::size_t n : {10000ul, 10001ul}) {
+        std::vector<double> band = gaussianNoise(n, 1.0, n);
+        for (std::size_t i = 0; i < n; i += 7)
+            band[i] = i % 2 ? -0.0 : 0.0;
+        for (std::size_t i = 3; i < n; i += 11)
+            band[i] = -band[i - 1];
+        std::vector<double> sorted;
+        for (const double x : band)
+            sorted.push_back(std::fabs(x));
+        std::sort(sorted.begin(), sorted.end());
+        const double median = n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+        EXPECT_EQ(medianAbsoluteDeviation(band), median / 0.6745) << n;
+    }
 }
 
 TEST(NeighBlockTest, ShrinksEachBlockByItsWindowsEnergy) {
