@@ -74,6 +74,7 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
     const int depth =
         options.levels.value_or(autoDenoiseLevels(static_cast<std::size_t>(n), options));
     SampleArray::requireFinite(in, "x");
+    SampleArray::requireMemory(SampleArray::workingSamples(in.size() / n, n, threads));
 
     py::array_t<double> out(SampleArray::shapeWithLast(in, n));
     py::array_t<double> sigma(SampleArray::shapeWithLast(in, depth));

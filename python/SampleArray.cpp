@@ -1,5 +1,7 @@
 #include "python/SampleArray.h"
 
+#include "platform/AvailableMemory.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -99,6 +101,23 @@ std::vector<py::ssize_t> shapeWithLast(const py::array& x, py::ssize_t last) {
     std::vector<py::ssize_t> shape(x.shape(), x.shape() + x.ndim());
     shape.back() = last;
     return shape;
+}
+
+void requireMemory(long long samples) {
+    // Reading /proc/meminfo costs more than a call on a short signal; what a few tens of
+    // megabytes would exhaust was exhausted before.
+    constexpr long long alwaysFits = 1LL << 22;
+    if (samples < alwaysFits)
+        return;
+    if (const auto shortfall = AvailableMemory::shortfall(samples, sizeof(double))) {
+        PyErr_SetString(PyExc_MemoryError, shortfall->c_str());
+        throw py::error_already_set();
+    }
+}
+
+long long workingSamples(long long rows, long long length, int threads) {
+    constexpr long long workingCopies = 3;
+    return rows * length + std::min<long long>(threads, rows) * length * workingCopies;
 }
 
 int bounded(long long value, const std::string& name, long long min, long long max) {

@@ -30,6 +30,14 @@ int signalLength(py::ssize_t n);
 // x's shape with the last extent replaced.
 std::vector<py::ssize_t> shapeWithLast(const py::array& x, py::ssize_t last);
 
+// MemoryError, with the reason, when `samples` doubles more do not fit into the memory available
+// (platform/AvailableMemory.h): raised before a computation that would exhaust it. Requests
+// below 32 MiB are not checked.
+void requireMemory(long long samples);
+// What a call holds besides its input: the results of `rows` signals of `length` samples, and
+// per thread one signal's working copies (the transform's series, a band, a padded source).
+long long workingSamples(long long rows, long long length, int threads);
+
 // value as an int within min .. max; ValueError naming the option otherwise.
 int bounded(long long value, const std::string& name, long long min, long long max);
 

@@ -1,6 +1,6 @@
-// The Python module wshrink: the engine's shrinkage, its periodic Symlet decomposition and its
-// text format on numpy arrays. Arguments are checked here and raise Python's exceptions; the
-// engine runs without the GIL, and its diagnostic lines become Python warnings.
+// The Python module wshrink: the engine's shrinkage, its blind denoiser, its periodic wavelet
+// decomposition and its text format on numpy arrays. Arguments are checked here and raise Python's
+// exceptions; the engine runs without the GIL, and its diagnostic lines become Python warnings.
 
 #include "denoise/Denoise.h"
 #include "platform/TextModeReader.h"
@@ -73,6 +73,7 @@ py::array shrinkLayersPy(py::handle x, long long order, long long layers, double
     const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
     const int length = samples ? SampleArray::bounded(*samples, "samples", 1, INT_MAX) : n;
     SampleArray::requireFinite(in, "x");
+    SampleArray::requireMemory(SampleArray::workingSamples(in.size() / n, length, threads));
     py::array_t<double> out(SampleArray::shapeWithLast(in, length));
     const double* source = in.data();
     double* result = out.mutable_data();
@@ -120,6 +121,7 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
         warn(PyExc_UserWarning, "Level value of " + std::to_string(depth) +
                                     " is too high: all coefficients will experience boundary "
                                     "effects.");
+    SampleArray::requireMemory(SampleArray::workingSamples(in.size() / n, n, 1));
     const std::vector<int> lengths = PeriodicDecomposition::bandLengths(n, depth);
     std::vector<py::array_t<double>> bands;
     for (int length : lengths)
@@ -166,6 +168,8 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
             " (each approximation as long as the detail band after it or one longer, every level "
             "at least " +
             std::to_string(decomposition.taps()) + " samples)");
+    SampleArray::requireMemory(
+        SampleArray::workingSamples(bands[0].size() / lengths[0], length, 1));
     py::array_t<double> out(SampleArray::shapeWithLast(bands[0], length));
     std::vector<const double*> rowBands(bands.size());
     {
@@ -200,11 +204,11 @@ py::array readAsciiPy(py::handle file, std::optional<long long> samples) {
     requireReadable(path);
     if (samples) {
         const int n = SampleArray::bounded(*samples, "samples", 1, INT_MAX);
-        py::array_t<double> out(n);
-        double* data = out.mutable_data();
+        SampleArray::requireMemory(n);
+        // Zeroed lazily: only the pages that numbers are read into are touched here.
+        py::array_t<double> out = py::module_::import("numpy").attr("zeros")(n);
         const py::gil_scoped_release unlocked;
-        std::fill(data, data + n, 0.0);
-        BorrowedSeries(data, n).ReadASCII(path.c_str());
+        BorrowedSeries(out.mutable_data(), n).ReadASCII(path.c_str());
         return out;
     }
     std::vector<double> numbers;
