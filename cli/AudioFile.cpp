@@ -94,6 +94,8 @@ AudioFile::AudioFile(const std::string& path, std::string name) : name(std::move
     if (info.frames > INT_MAX)
         throw CliError(CliError::inputOutput, this->name + " holds more samples per channel "
                                                            "than a series can count");
+    if (info.frames < 1 || info.channels < 1)
+        throw CliError(CliError::inputOutput, this->name + " holds no samples");
     const int frames = static_cast<int>(info.frames);
     MemoryBudget::require(frames, info.channels, this->name);
     samplerate = info.samplerate;

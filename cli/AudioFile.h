@@ -19,7 +19,7 @@ public:
     static bool looksLikeAudio(std::string_view head);
 
     // Reads every channel; throws CliError (status 1) naming `name` for a file that libsndfile
-    // cannot read or whose samples would not fit in memory.
+    // cannot read, that holds no samples or whose samples would not fit in memory.
     AudioFile(const std::string& path, std::string name);
 
     // The channels, in file order; callable once.

@@ -90,7 +90,8 @@ DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
 }
 
 std::string levelsText(const DenoiseOptions& options, int levels) {
-    return std::to_string(levels) + (options.levels ? " levels" : " levels (auto)");
+    return std::to_string(levels) + (levels == 1 ? " level" : " levels") +
+           (options.levels ? "" : " (auto)");
 }
 
 std::string shiftsText(int shifts) {

@@ -44,7 +44,9 @@
 //                            shift estimates its own noise and thresholds
 //            allShifts       the stationary (undecimated) periodic transform: for N a multiple
 //                            of 2^J and fixed thresholds, the mean of the decimated periodic
-//                            denoiser over all N cyclic shifts
+//                            denoiser over all N cyclic shifts; the noise and the rules read
+//                            each band's shift-0 decimated coefficients (every 2^j-th, in
+//                            decimated units), and the thresholds apply to all of it
 //            With the symmetric boundary, shifts other than 1 run periodically on x followed by x
 //            reversed (one period of its half-sample symmetric extension, 2N samples) and keep
 //            the first N; the rules still count N samples.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli python package bench quality format screenshot aarch64 fuzz
+# PART: build test ui cli python package bench quality format screenshot cross fuzz
 set -euo pipefail
 
 packages_for() {
@@ -28,7 +28,7 @@ packages_for() {
         fuzz) echo clang-14 libclang-rt-14-dev ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
         # The cross build of scripts/test-aarch64.sh and the emulator that runs its tests.
-        aarch64) echo g++-aarch64-linux-gnu qemu-user ;;
+        cross) echo g++-aarch64-linux-gnu qemu-user ;;
         *) echo "deps.sh: unknown part '$1'" >&2; exit 2 ;;
     esac
 }

@@ -8,7 +8,7 @@
 # warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test aarch64
+scripts/deps.sh build test cross
 
 jobs=${WSHRINK_JOBS:-$(nproc)}
 werror=OFF

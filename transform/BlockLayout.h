@@ -93,9 +93,7 @@ template <int Lanes> struct BlockLayout {
 
 private:
     typedef double Pair __attribute__((vector_size(16)));
-    typedef long long PairIndex __attribute__((vector_size(16)));
     typedef double Quad __attribute__((vector_size(32)));
-    typedef long long QuadIndex __attribute__((vector_size(32)));
 
     // Rows ahead that the gather asks for; the address need not lie in the node (prefetches never
     // fault), so it is formed as an integer.
@@ -125,8 +123,8 @@ private:
     }
 
     // (a[0], b[0]) and (a[1], b[1]): turns two pairs of the node into two pairs of lanes and back.
-    static Pair firsts(Pair a, Pair b) { return __builtin_shuffle(a, b, PairIndex{0, 2}); }
-    static Pair seconds(Pair a, Pair b) { return __builtin_shuffle(a, b, PairIndex{1, 3}); }
+    static Pair firsts(Pair a, Pair b) { return __builtin_shufflevector(a, b, 0, 2); }
+    static Pair seconds(Pair a, Pair b) { return __builtin_shufflevector(a, b, 1, 3); }
 
     // The unit-stride gather of groups of four lanes, two rows at a time: one whole vector of
     // each lane holds both rows' pairs, and a 4 x 4 transpose turns them into both streams' two
@@ -142,14 +140,14 @@ private:
                 std::memcpy(&q1, at + laneStride, sizeof q1);
                 std::memcpy(&q2, at + 2 * laneStride, sizeof q2);
                 std::memcpy(&q3, at + 3 * laneStride, sizeof q3);
-                const Quad even01 = __builtin_shuffle(q0, q1, QuadIndex{0, 4, 2, 6});
-                const Quad even23 = __builtin_shuffle(q2, q3, QuadIndex{0, 4, 2, 6});
-                const Quad odd01 = __builtin_shuffle(q0, q1, QuadIndex{1, 5, 3, 7});
-                const Quad odd23 = __builtin_shuffle(q2, q3, QuadIndex{1, 5, 3, 7});
-                const Quad rows[4] = {__builtin_shuffle(even01, even23, QuadIndex{0, 1, 4, 5}),
-                                      __builtin_shuffle(even01, even23, QuadIndex{2, 3, 6, 7}),
-                                      __builtin_shuffle(odd01, odd23, QuadIndex{0, 1, 4, 5}),
-                                      __builtin_shuffle(odd01, odd23, QuadIndex{2, 3, 6, 7})};
+                const Quad even01 = __builtin_shufflevector(q0, q1, 0, 4, 2, 6);
+                const Quad even23 = __builtin_shufflevector(q2, q3, 0, 4, 2, 6);
+                const Quad odd01 = __builtin_shufflevector(q0, q1, 1, 5, 3, 7);
+                const Quad odd23 = __builtin_shufflevector(q2, q3, 1, 5, 3, 7);
+                const Quad rows[4] = {__builtin_shufflevector(even01, even23, 0, 1, 4, 5),
+                                      __builtin_shufflevector(even01, even23, 2, 3, 6, 7),
+                                      __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5),
+                                      __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7)};
                 std::memcpy(stream[0] + v * Lanes + g, &rows[0], sizeof rows[0]);
                 std::memcpy(stream[0] + (v + 1) * Lanes + g, &rows[1], sizeof rows[1]);
                 std::memcpy(stream[1] + v * Lanes + g, &rows[2], sizeof rows[2]);

@@ -126,6 +126,15 @@ TEST_F(AudioTest, TooManySamplesAreAClearError) {
     }
 }
 
+// A series has at least one sample, so an empty file would come back one sample long.
+TEST_F(AudioTest, AnEmptySoundFileIsAnError) {
+    writeSound(dir.file("empty.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, {});
+    const CliProcess::Outcome outcome = cli({"empty.wav", "-o", "out.wav"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "wshrink-cli: 'empty.wav' holds no samples\n");
+    EXPECT_FALSE(exists("out.wav"));
+}
+
 TEST_F(AudioTest, ASoundResultNeedsAFile) {
     writeSound(dir.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, tone(64));
     const CliProcess::Outcome outcome = cli({"in.wav"});

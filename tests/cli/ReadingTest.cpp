@@ -114,4 +114,20 @@ TEST_F(StoppedReadingTest, TextThatStopsTheReadingIsWarnedOf) {
     }
 }
 
+// Standard input is looked at and then given back through a pipe; a reading that stops early must
+// not wait for the rest, and what it read is what the file holds.
+TEST_F(StoppedReadingTest, StandardInputGivenBackEndsWithTheReading) {
+    std::string rest;
+    for (int i = 0; i < 1 << 20; ++i)
+        rest += "9 ";
+    const CliProcess::Outcome outcome = cli({"-l", "0", "-"}, "1 2 x " + rest);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, saved({1, 2}));
+    std::string numbers;
+    for (int i = 0; i < 700000; ++i) // beyond the first megabyte, which is looked at
+        numbers += std::to_string(i % 10) + "\n";
+    const CliProcess::Outcome whole = cli({"-l", "0", "--precision", "1", "-"}, numbers);
+    EXPECT_EQ(whole.out, numbers);
+}
+
 } // namespace

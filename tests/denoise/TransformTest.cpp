@@ -76,25 +76,79 @@ TEST(DecimatedTransformTest, ReconstructsEverySignalForEveryWaveletBoundaryAndLe
     }
 }
 
-TEST(DecimatedTransformTest, EveryLevelIsTheLiteralSumToTheBit) {
+// Runs check(filter, name, length, boundary) for filters of every family, short and long, with
+// every boundary and length class.
+template <typename Check> void forLiteralCases(Check check) {
     for (const char* name : {"haar", "db3", "sym8", "coif2", "db30"}) {
         const WaveletFilter f = WaveletFilter::named(name);
         for (const LengthClass& length : lengths)
             for (const DenoiseBoundary boundary : boundaries) {
                 SCOPED_TRACE(std::string(name) + ", " + length.name + ", " +
                              std::string(nameOf(boundary)));
-                std::vector<double> x = gaussianNoise(length.n, 1.0, 7);
-                const DecimatedBands bands =
-                    DecimatedTransform::forward(x, f, deepest(length.n, name), boundary);
-                for (std::size_t j = 0; j < bands.detail.size(); ++j) {
-                    std::vector<double> low, high;
-                    literalLevel(x, f, boundary, low, high);
-                    ASSERT_EQ(high, bands.detail[j]) << "level " << j + 1;
-                    x = low;
-                }
-                EXPECT_EQ(x, bands.approximation);
+                check(f, name, length, boundary);
             }
     }
+}
+
+TEST(DecimatedTransformTest, EveryLevelIsTheLiteralSumToTheBit) {
+    forLiteralCases([](const WaveletFilter& f, const char* name, const LengthClass& length,
+                       DenoiseBoundary boundary) {
+        std::vector<double> x = gaussianNoise(length.n, 1.0, 7);
+        const DecimatedBands bands =
+            DecimatedTransform::forward(x, f, deepest(length.n, name), boundary);
+        for (std::size_t j = 0; j < bands.detail.size(); ++j) {
+            std::vector<double> low, high;
+            literalLevel(x, f, boundary, low, high);
+            ASSERT_EQ(high, bands.detail[j]) << "level " << j + 1;
+            x = low;
+        }
+        EXPECT_EQ(x, bands.approximation);
+    });
+}
+
+// One synthesis level of an input of n samples, entry after entry: window entry t = 2i + k sums
+// h[k] a[i] + g[k] d[i] over k rising, then lands on its position (wrapped or dropped), t rising.
+std::vector<double> literalInverseLevel(const std::vector<double>& low,
+                                        const std::vector<double>& high, std::size_t n,
+                                        const WaveletFilter& f, DenoiseBoundary boundary) {
+    const int taps = f.length();
+    const bool periodic = boundary == DenoiseBoundary::periodic;
+    const auto m = static_cast<std::int64_t>(periodic ? n / 2 * 2 : n);
+    const std::int64_t offset = periodic ? 0 : 2 - taps;
+    std::vector<double> x(n, 0.0);
+    const auto entries = static_cast<std::int64_t>(2 * low.size()) + taps - 2;
+    for (std::int64_t t = 0; t < entries; ++t) {
+        double y = 0.0;
+        for (int k = 0; k < taps; ++k) {
+            const std::int64_t twice = t - k;
+            if (twice < 0 || twice % 2 != 0 || twice / 2 >= static_cast<std::int64_t>(low.size()))
+                continue;
+            const auto i = static_cast<std::size_t>(twice / 2);
+            y += f.lowPass[k] * low[i] + f.highPass[k] * high[i];
+        }
+        const std::int64_t position = t + offset;
+        if (position >= 0 && position < m)
+            x[static_cast<std::size_t>(position)] += y;
+        else if (periodic)
+            x[static_cast<std::size_t>(((position % m) + m) % m)] += y;
+    }
+    return x;
+}
+
+TEST(DecimatedTransformTest, TheInverseIsTheLiteralSumToTheBit) {
+    forLiteralCases([](const WaveletFilter& f, const char*, const LengthClass& length,
+                       DenoiseBoundary boundary) {
+        const std::vector<double> x = gaussianNoise(length.n, 1.0, 13);
+        DecimatedBands bands = DecimatedTransform::forward(x, f, 1, boundary);
+        // Coefficients no forward transform gives, as a denoiser leaves them.
+        for (double& d : bands.detail[0])
+            d = d > 0.5 ? d : 0.0;
+        std::vector<double> expected =
+            literalInverseLevel(bands.approximation, bands.detail[0], length.n, f, boundary);
+        if (bands.held[0])
+            expected.back() = *bands.held[0];
+        EXPECT_EQ(DecimatedTransform::inverse(bands, f, boundary), expected);
+    });
 }
 
 TEST(StationaryTransformTest, IsTheLiteralSumToTheBitAndReconstructsAnyLength) {
