@@ -1,6 +1,7 @@
 #include "python/SampleArray.h"
 
 #include "platform/AvailableMemory.h"
+#include "python/WithoutGil.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,17 +23,20 @@ py::handle numpy() {
     return module;
 }
 
-// The index of the first NaN or infinity, or -1. The test of the exponent bits runs over blocks
-// without a branch per sample, so that it vectorises.
+// The index of the first NaN or infinity, or -1. A sample is not finite when its exponent bits
+// are all set, and then only does adding one unit of the exponent to them carry into the sign
+// bit: blocks are tested with integer adds and ors alone, which vectorise on every x86-64.
 py::ssize_t firstNonFinite(const double* samples, py::ssize_t count) {
     constexpr std::uint64_t exponent = 0x7ff0000000000000u;
+    constexpr std::uint64_t exponentUnit = 0x0010000000000000u;
+    constexpr std::uint64_t sign = 0x8000000000000000u;
     constexpr py::ssize_t block = 1024;
     for (py::ssize_t start = 0; start < count; start += block) {
         const py::ssize_t end = std::min(count, start + block);
-        bool any = false;
+        std::uint64_t carries = 0;
         for (py::ssize_t i = start; i < end; ++i)
-            any |= (std::bit_cast<std::uint64_t>(samples[i]) & exponent) == exponent;
-        if (any)
+            carries |= (std::bit_cast<std::uint64_t>(samples[i]) & exponent) + exponentUnit;
+        if (carries & sign)
             for (py::ssize_t i = start; i < end; ++i)
                 if (!std::isfinite(samples[i]))
                     return i;
@@ -52,7 +56,8 @@ bool isLast(const py::array& x, int axis) {
 } // namespace
 
 py::array_t<double> real(py::handle x, const std::string& name) {
-    const py::array a = numpy().attr("asarray")(x);
+    const py::array a = py::isinstance<py::array>(x) ? py::reinterpret_borrow<py::array>(x)
+                                                     : py::array(numpy().attr("asarray")(x));
     if (!isReal(a.dtype()))
         throw py::type_error(name + " must hold real numbers, not " +
                              std::string(py::str(a.dtype())));
@@ -68,7 +73,7 @@ void requireFinite(const py::array_t<double>& x, const std::string& name) {
     const py::ssize_t count = x.size();
     py::ssize_t bad;
     {
-        const py::gil_scoped_release unlocked;
+        const WithoutGil unlocked(count);
         bad = firstNonFinite(samples, count);
     }
     if (bad >= 0)

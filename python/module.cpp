@@ -10,6 +10,7 @@
 #include "python/PeriodicDecomposition.h"
 #include "python/RowWorkers.h"
 #include "python/SampleArray.h"
+#include "python/WithoutGil.h"
 #include "series/NumberScanner.h"
 #include "shrinkage/shrinkLayers.h"
 
@@ -79,7 +80,7 @@ py::array shrinkLayersPy(py::handle x, long long order, long long layers, double
     double* result = out.mutable_data();
     EngineDiagnostics diagnostics;
     {
-        const py::gil_scoped_release unlocked;
+        const WithoutGil unlocked(out.size());
         diagnostics = runRows(in.size() / n, threads, [&](long long first, long long end) {
             // A signal shorter than samples is read as the window reads a short file: zeros
             // after its last sample.
@@ -128,7 +129,7 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
         bands.emplace_back(SampleArray::shapeWithLast(in, length));
     std::vector<double*> rowBands(bands.size());
     {
-        const py::gil_scoped_release unlocked;
+        const WithoutGil unlocked(in.size());
         for (long long r = 0; r < in.size() / n; ++r) {
             for (std::size_t b = 0; b < bands.size(); ++b)
                 rowBands[b] = bands[b].mutable_data() + r * lengths[b];
@@ -173,7 +174,7 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
     py::array_t<double> out(SampleArray::shapeWithLast(bands[0], length));
     std::vector<const double*> rowBands(bands.size());
     {
-        const py::gil_scoped_release unlocked;
+        const WithoutGil unlocked(out.size());
         for (long long r = 0; r < out.size() / length; ++r) {
             for (std::size_t b = 0; b < bands.size(); ++b)
                 rowBands[b] = bands[b].data() + r * lengths[b];

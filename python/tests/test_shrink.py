@@ -3,6 +3,8 @@
 import collections
 import concurrent.futures
 import subprocess
+import threading
+import time
 import tracemalloc
 import warnings
 
@@ -136,3 +138,34 @@ def test_a_huge_layer_count_costs_one_warning_per_line():
         wshrink.shrink_layers(noisy(512), 8, 2**31 - 1)
     tail = " warning: Selected layer with maximum number 6. (written 2147483641 times)"
     assert [str(w.message) for w in caught] == ["statisticsLayer()" + tail, "getLayer()" + tail]
+
+
+@pytest.mark.parametrize("call", [
+    lambda x: wshrink.shrink_layers(x, 8, 6, workers=1),
+    lambda x: wshrink.denoise(x, workers=1),
+    lambda x: wshrink.waverec(wshrink.wavedec(x, "sym8"), "sym8"),
+], ids=["shrink_layers", "denoise", "wavedec+waverec"])
+def test_other_python_threads_run_while_the_engine_works(call):
+    x = noisy((32, 1 << 16))
+    spins, stop = [0], threading.Event()
+
+    def spin():
+        while not stop.is_set():
+            spins[0] += 1
+
+    spinner = threading.Thread(target=spin)
+    spinner.start()
+    try:
+        start, before = time.perf_counter(), spins[0]
+        time.sleep(0.05)
+        rate = (spins[0] - before) / (time.perf_counter() - start)
+        start, before = time.perf_counter(), spins[0]
+        while time.perf_counter() - start < 0.1:
+            call(x)  # 25 ms or more each
+        during, elapsed = spins[0] - before, time.perf_counter() - start
+    finally:
+        stop.set()
+        spinner.join()
+    # Were the GIL held, the spinner would run only in the interpreter's switch interval (5 ms)
+    # between the calls, under a fifth of the time; on one core it gets half.
+    assert during > 0.3 * rate * elapsed
