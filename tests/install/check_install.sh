@@ -73,6 +73,11 @@ desktop-file-validate "$scratch/root/usr/share/applications/wshrink.desktop"
 "$scratch/root/usr/bin/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt" \
     -c "$source/examples/doppler.txt" -o "$scratch/doppler.txt"
 cmp <("$build/cli/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt") "$scratch/doppler.txt"
+# The Python module, where the build has one, imports from the package's place and computes.
+if [ -e "$build/python/site" ]; then
+    PYTHONPATH="$scratch/root/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
+        'import numpy, wshrink; assert wshrink.shrink_layers(numpy.ones(64)).shape == (64,)'
+fi
 
 step "lintian"
 lintian --suppress-tags pkg-config-unavailable-for-cross-compilation "$deb" >"$scratch/lintian.txt" 2>&1
