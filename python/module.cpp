@@ -13,6 +13,7 @@
 #include "python/WithoutGil.h"
 #include "series/NumberScanner.h"
 #include "shrinkage/shrinkLayers.h"
+#include "transform/WSymlet.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -62,6 +63,18 @@ PeriodicDecomposition& decompositionOf(const std::string& wavelet) {
     return *kept;
 }
 
+// This thread's Symlet transform of the order, kept from call to call for the same reason.
+WSymlet& symletOf(int order) {
+    thread_local std::unique_ptr<WSymlet> kept;
+    thread_local int keptOrder = 0;
+    if (!kept)
+        kept = std::make_unique<WSymlet>(order, 0);
+    else if (keptOrder != order)
+        kept->setOrder(order);
+    keptOrder = order;
+    return *kept;
+}
+
 py::array shrinkLayersPy(py::handle x, long long order, long long layers, double parameter,
                          std::optional<long long> samples, int axis, long long workers) {
     const int k = SampleArray::bounded(order, "order", 2, 30);
@@ -92,10 +105,10 @@ py::array shrinkLayersPy(py::handle x, long long order, long long layers, double
                 const double* row = source + r * n;
                 if (length > n) {
                     std::copy(row, row + n, padded.data);
-                    shrinkLayers(padded, k, l, parameter, target);
+                    shrinkLayersWith(symletOf(k), padded, l, parameter, target);
                 } else {
                     const BorrowedSeries signal(const_cast<double*>(row), length);
-                    shrinkLayers(signal, k, l, parameter, target);
+                    shrinkLayersWith(symletOf(k), signal, l, parameter, target);
                 }
             }
         });

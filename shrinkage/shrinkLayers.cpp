@@ -10,7 +10,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -152,15 +151,20 @@ std::string repeatedPassWarnings(int maxLevels, bool thresholded) {
 } // namespace
 
 void shrinkLayers(const WSeries& source, int order, int layers, double parameter, WSeries& result) {
-    WSeries clampedBand;
-    const std::unique_ptr<WaveDWT> transform = std::make_unique<WSymlet>(order, 0);
-    transform->forward(source, layers);
+    WSymlet transform(order, 0);
+    shrinkLayersWith(transform, source, layers, parameter, result);
+}
 
-    const int maxLevels = transform->maxLevels;
-    shrinkLayersWithinDepth(*transform, std::clamp(layers, 0, maxLevels), parameter);
+void shrinkLayersWith(WaveDWT& transform, const WSeries& source, int layers, double parameter,
+                      WSeries& result) {
+    WSeries clampedBand;
+    transform.forward(source, layers);
+
+    const int maxLevels = transform.maxLevels;
+    shrinkLayersWithinDepth(transform, std::clamp(layers, 0, maxLevels), parameter);
     for (long long i = maxLevels + 1LL; i <= layers; ++i) {
         const ClampedOutcome outcome =
-            shrinkClampedLayer(*transform, clampedBand, static_cast<int>(i), parameter);
+            shrinkClampedLayer(transform, clampedBand, static_cast<int>(i), parameter);
         // Every pass above maxLevels treats the same clamped band again. Once a pass leaves it
         // bit for bit as it found it, each later pass would repeat this one exactly: only its
         // warnings remain to be written.
@@ -170,5 +174,5 @@ void shrinkLayers(const WSeries& source, int order, int layers, double parameter
             break;
         }
     }
-    transform->inverse(result, -1);
+    transform.inverse(result, -1);
 }

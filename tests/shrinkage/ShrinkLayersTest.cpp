@@ -181,3 +181,27 @@ TEST(ShrinkLayers, LargestLayerCountEnds) {
         expected += pass(0, false);
     EXPECT_EQ(out.text(), expected);
 }
+
+namespace {
+
+// One transform kept across calls of other lengths, orders and depths, some beyond the depth,
+// gives what a fresh transform gives, bit for bit.
+TEST(ShrinkLayers, AKeptTransformGivesWhatAFreshOneGives) {
+    struct Call {
+        int n, order, layers;
+    };
+    CapturedDiagnostics warnings;
+    WSymlet kept(8, 0);
+    for (const Call c : {Call{512, 8, 3}, Call{1000, 8, 5}, Call{77, 4, 2}, Call{512, 30, 1},
+                         Call{4096, 2, 20}, Call{512, 8, 3}}) {
+        SCOPED_TRACE(std::to_string(c.n) + " samples, order " + std::to_string(c.order));
+        WSeries source, fresh, reused;
+        load(source, noisySignal(c.n));
+        shrinkLayers(source, c.order, c.layers, 4.0, fresh);
+        kept.setOrder(c.order);
+        shrinkLayersWith(kept, source, c.layers, 4.0, reused);
+        EXPECT_TRUE(sameBits(values(fresh), values(reused)));
+    }
+}
+
+} // namespace
