@@ -73,9 +73,12 @@ desktop-file-validate "$scratch/root/usr/share/applications/wshrink.desktop"
 "$scratch/root/usr/bin/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt" \
     -c "$source/examples/doppler.txt" -o "$scratch/doppler.txt"
 cmp <("$build/cli/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt") "$scratch/doppler.txt"
-# The Python module, where the build has one, imports from the package's place and computes.
+# The Python module, where the build has one, imports from its place in the package and
+# computes. (The place follows the build's prefix: /usr/lib/python3/dist-packages in the package
+# of scripts/package.sh, which configures for /usr.)
 if [ -e "$build/python/site" ]; then
-    PYTHONPATH="$scratch/root/usr/lib/python3/dist-packages" /usr/bin/python3 -c \
+    module=$(find "$scratch/root/usr/lib" -path '*dist-packages/wshrink*.so')
+    PYTHONPATH=$(dirname "$module") /usr/bin/python3 -c \
         'import numpy, wshrink; assert wshrink.shrink_layers(numpy.ones(64)).shape == (64,)'
 fi
 
