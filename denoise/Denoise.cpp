@@ -73,10 +73,16 @@ DenoiseResult decimated(std::span<const double> signal, const WaveletFilter& fil
 
 DenoiseResult stationary(std::span<const double> signal, const WaveletFilter& filter, int levels,
                          const DenoiseOptions& options, const Lengths& lengths) {
-    StationaryBands bands = StationaryTransform::forward(signal, filter, levels);
+    // This thread's bands and output, kept from signal to signal (see StationaryTransform.h).
+    thread_local StationaryBands bands;
+    thread_local std::vector<double> restored;
+    StationaryTransform::forward(signal, filter, levels, bands);
     DenoiseResult result;
     shrinkDetails(bands.detail, true, options, lengths, result);
-    result.samples = StationaryTransform::inverse(bands, filter);
+    StationaryTransform::inverse(bands, filter, restored);
+    // The symmetric extension's second half is the mirror image: only the signal's part is kept.
+    result.samples.assign(restored.begin(),
+                          restored.begin() + static_cast<std::ptrdiff_t>(lengths.signal));
     return result;
 }
 

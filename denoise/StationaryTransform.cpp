@@ -42,14 +42,18 @@ std::vector<std::size_t> tapOffsets(int level, int taps, std::size_t n) {
 
 } // namespace
 
-StationaryBands StationaryTransform::forward(std::span<const double> signal,
-                                             const WaveletFilter& filter, int levels) {
+void StationaryTransform::forward(std::span<const double> signal, const WaveletFilter& filter,
+                                  int levels, StationaryBands& bands) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const std::size_t n = signal.size();
-    StationaryBands bands;
-    std::vector<double> v(signal.begin(), signal.end());
+    std::vector<double>& v = bands.approximation;
+    std::vector<double>& low = bands.scratch;
+    v.assign(signal.begin(), signal.end());
+    bands.detail.resize(static_cast<std::size_t>(levels));
     for (int j = 0; j < levels; ++j) {
-        std::vector<double> low(n, 0.0), high(n, 0.0);
+        std::vector<double>& high = bands.detail[static_cast<std::size_t>(j)];
+        low.assign(n, 0.0);
+        high.assign(n, 0.0);
         const std::vector<std::size_t> offsets = tapOffsets(j, filter.length(), n);
         for (std::size_t begin = 0; begin < n; begin += chunk) {
             const std::size_t end = std::min(begin + chunk, n);
@@ -58,20 +62,19 @@ StationaryBands StationaryTransform::forward(std::span<const double> signal,
                 addShifted(high, v, g[k], offsets[k], begin, end);
             }
         }
-        bands.detail.push_back(std::move(high));
-        v = std::move(low);
+        v.swap(low);
     }
-    bands.approximation = std::move(v);
-    return bands;
 }
 
-std::vector<double> StationaryTransform::inverse(const StationaryBands& bands,
-                                                 const WaveletFilter& filter) {
+void StationaryTransform::inverse(StationaryBands& bands, const WaveletFilter& filter,
+                                  std::vector<double>& out) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
-    std::vector<double> v = bands.approximation;
+    std::vector<double>& v = out;
+    std::vector<double>& up = bands.scratch;
+    v.assign(bands.approximation.begin(), bands.approximation.end());
     const std::size_t n = v.size();
     for (int j = static_cast<int>(bands.detail.size()); j-- > 0;) {
-        std::vector<double> up(n, 0.0);
+        up.assign(n, 0.0);
         // (n - s k) mod N: the forward offsets of the opposite sign.
         std::vector<std::size_t> offsets = tapOffsets(j, filter.length(), n);
         for (std::size_t& offset : offsets)
@@ -80,10 +83,10 @@ std::vector<double> StationaryTransform::inverse(const StationaryBands& bands,
             const std::size_t end = std::min(begin + chunk, n);
             for (int k = 0; k < filter.length(); ++k) {
                 addShifted(up, v, h[k], offsets[k], begin, end);
-                addShifted(up, bands.detail[j], g[k], offsets[k], begin, end);
+                addShifted(up, bands.detail[static_cast<std::size_t>(j)], g[k], offsets[k], begin,
+                           end);
             }
         }
-        v = std::move(up);
+        v.swap(up);
     }
-    return v;
 }

@@ -14,14 +14,22 @@
 // the level-j detail coefficients 2^(j/2) W_j[r + 2^j i]; so thresholding W_j at t 2^(-j/2) and
 // inverting gives the mean over all N shifts of the decimated denoiser with thresholds t.
 // Every sum starts at 0 and runs k rising, so the transform is reproducible to the bit.
+//
+// The bands and the inverse's output are the caller's, so that a caller denoising signal after
+// signal keeps their memory: fresh vectors for every level of every signal cost more than the
+// arithmetic once many threads take and give back memory at the same time.
 struct StationaryBands {
     std::vector<std::vector<double>> detail; // detail[j - 1] = W_j, N coefficients each
     std::vector<double> approximation;       // V_J
+    std::vector<double> scratch; // the transforms' working level, no meaning between calls
 };
 
 class StationaryTransform {
 public:
-    static StationaryBands forward(std::span<const double> signal, const WaveletFilter& filter,
-                                   int levels);
-    static std::vector<double> inverse(const StationaryBands& bands, const WaveletFilter& filter);
+    // Fills bands (levels detail bands and the approximation) whatever they held before.
+    static void forward(std::span<const double> signal, const WaveletFilter& filter, int levels,
+                        StationaryBands& bands);
+    // Writes the signal that bands give into out; works in bands.scratch.
+    static void inverse(StationaryBands& bands, const WaveletFilter& filter,
+                        std::vector<double>& out);
 };

@@ -159,11 +159,13 @@ TEST(StationaryTransformTest, IsTheLiteralSumToTheBitAndReconstructsAnyLength) {
             t /= std::sqrt(2.0);
         for (double& t : g)
             t /= std::sqrt(2.0);
-        for (const std::size_t n : {1ul, 5ul, 12ul, 64ul, 100ul}) {
+        // One set of bands serves every length in turn, longer and shorter, as a caller keeps it.
+        StationaryBands bands;
+        for (const std::size_t n : {64ul, 1ul, 5ul, 12ul, 100ul}) {
             SCOPED_TRACE(std::string(name) + ", N " + std::to_string(n));
             const std::vector<double> x = gaussianNoise(n, 1.0, 11);
             const int levels = 4;
-            const StationaryBands bands = StationaryTransform::forward(x, f, levels);
+            StationaryTransform::forward(x, f, levels, bands);
             std::vector<double> v = x;
             std::size_t spacing = 1;
             for (int j = 0; j < levels; ++j, spacing *= 2) {
@@ -190,7 +192,9 @@ TEST(StationaryTransformTest, IsTheLiteralSumToTheBitAndReconstructsAnyLength) {
                     }
                 v = up;
             }
-            EXPECT_EQ(v, StationaryTransform::inverse(bands, f));
+            std::vector<double> restored(3, 7.0);
+            StationaryTransform::inverse(bands, f, restored);
+            EXPECT_EQ(v, restored);
             for (std::size_t i = 0; i < n; ++i)
                 EXPECT_NEAR(v[i], x[i], 1e-10);
         }
