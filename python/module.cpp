@@ -3,6 +3,7 @@
 // exceptions; the engine runs without the GIL, and its diagnostic lines become Python warnings.
 
 #include "denoise/Denoise.h"
+#include "platform/ReadCheck.h"
 #include "platform/TextModeReader.h"
 #include "python/BorrowedSeries.h"
 #include "python/DenoiseBinding.h"
@@ -22,11 +23,8 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace py = pybind11;
@@ -199,14 +197,7 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
 
 // The text-mode reader takes an unreadable file for an empty one; Python's error is raised here.
 void requireReadable(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    int error = fd < 0 ? errno : 0;
-    struct stat status;
-    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
-        error = EISDIR;
-    if (fd >= 0)
-        close(fd);
-    if (error != 0) {
+    if (const int error = readFailureOf(path.c_str())) {
         errno = error;
         PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
         throw py::error_already_set();

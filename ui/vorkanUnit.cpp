@@ -3,6 +3,7 @@
 #include "chart/Curve.h"
 #include "platform/AvailableMemory.h"
 #include "platform/DiagnosticStream.h"
+#include "platform/ReadCheck.h"
 #include "platform/TypedConversion.h"
 #include "shrinkage/shrinkLayers.h"
 #include "ui/ButtonGlyph.h"
@@ -22,16 +23,12 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <exception>
-#include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -66,14 +63,7 @@ void checkMemory(int count) {
 
 // The engine reads a file that it cannot open as an empty one; the window says why no data came.
 void checkReadable(const QString& name) {
-    const int fd = open(QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int error = fd < 0 ? errno : 0;
-    struct stat status;
-    if (fd >= 0 && fstat(fd, &status) == 0 && S_ISDIR(status.st_mode))
-        error = EISDIR;
-    if (fd >= 0)
-        close(fd);
-    if (error != 0)
+    if (const int error = readFailureOf(QFile::encodeName(name).constData()))
         throw std::runtime_error("Cannot open file " + name.toStdString() + ": " +
                                  std::strerror(error));
 }
