@@ -4,15 +4,7 @@
 
 namespace {
 
-struct BadInput {
-    const char* what;
-    std::vector<std::string> args;
-    int status;
-    const char* message; // one line: "wshrink-cli: " followed by this text and more
-};
-
-// Every case names the output out.txt, which must not appear.
-const BadInput cases[] = {
+const FailingRun cases[] = {
     {"unknown option",
      {"--frobnicate", "good.txt", "-o", "out.txt"},
      2,
@@ -138,10 +130,7 @@ protected:
 };
 
 TEST_F(BadInputTest, EndsWithOneLineAndItsStatusAndWritesNothing) {
-    for (const BadInput& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectFailure(c.args, c.status, c.message);
-    }
+    expectFailures(cases);
 }
 
 TEST_F(BadInputTest, UnreadableInputIsAnInputError) {

@@ -7,8 +7,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
+
+// A named run of wshrink-cli that must fail, for tables of cases. Every case names the output
+// out.txt, which must not appear.
+struct FailingRun {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* message; // one line: "wshrink-cli: " followed by this text and more
+};
 
 // A temporary working directory for wshrink-cli, which the program runs in.
 class CliFixture : public testing::Test {
@@ -47,6 +57,13 @@ protected:
         EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << outcome.err;
         EXPECT_EQ(outcome.out, "");
         EXPECT_FALSE(exists("out.txt"));
+    }
+
+    void expectFailures(std::span<const FailingRun> runs) const {
+        for (const FailingRun& run : runs) {
+            SCOPED_TRACE(run.what);
+            expectFailure(run.args, run.status, run.message);
+        }
     }
 
     TempDir dir;

@@ -8,15 +8,7 @@
 
 namespace {
 
-struct BadDenoise {
-    const char* what;
-    std::vector<std::string> args;
-    int status;
-    const char* message; // one line: "wshrink-cli: " followed by this text and more
-};
-
-// Every case names the output out.txt, which must not appear.
-const BadDenoise cases[] = {
+const FailingRun cases[] = {
     {"order with the denoiser",
      {"--denoise", "-k", "3", "signal.txt", "-o", "out.txt"},
      2,
@@ -121,10 +113,7 @@ protected:
 };
 
 TEST_F(DenoiseCliTest, BadOptionsEndWithOneLineAndTheirStatusAndWriteNothing) {
-    for (const BadDenoise& c : cases) {
-        SCOPED_TRACE(c.what);
-        expectFailure(c.args, c.status, c.message);
-    }
+    expectFailures(cases);
 }
 
 TEST_F(DenoiseCliTest, WritesTheEnginesResultForTheDefaultAndForExplicitOptions) {
