@@ -3,19 +3,12 @@
 #include "cli/CliError.h"
 #include "platform/AvailableMemory.h"
 
-#include <cstdio>
 #include <mutex>
 
 namespace {
 
 std::mutex claiming;
 double claimed = 0.0; // bytes, under `claiming`
-
-std::string gigabytes(double bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
-    return text;
-}
 
 } // namespace
 
@@ -38,8 +31,10 @@ MemoryBudget::Claim MemoryBudget::require(long long rows, long long channels,
                available && needed + claimed > *available) {
         throw CliError(CliError::inputOutput,
                        what + ": not enough memory for " + std::to_string(samples) +
-                           " samples beside the files at work (needs " + gigabytes(needed) + ", " +
-                           gigabytes(*available) + " available, " + gigabytes(claimed) +
+                           " samples beside the files at work (needs " +
+                           AvailableMemory::gigabytes(needed) + ", " +
+                           AvailableMemory::gigabytes(*available) + " available, " +
+                           AvailableMemory::gigabytes(claimed) +
                            " claimed by them); fewer files at once (-j) may let it fit");
     }
     claimed += needed;

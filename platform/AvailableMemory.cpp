@@ -32,13 +32,13 @@ std::optional<double> addressSpaceLeft() {
     return std::max(0.0, static_cast<double>(limit.rlim_cur) - used);
 }
 
-std::string gigabytes(double bytes) {
+} // namespace
+
+std::string AvailableMemory::gigabytes(double bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f GB", bytes / 1e9);
     return text;
 }
-
-} // namespace
 
 std::optional<double> AvailableMemory::bytes() {
     const std::optional<double> system = memAvailable();

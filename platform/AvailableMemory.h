@@ -16,4 +16,7 @@ public:
     // (or when that cannot be told); otherwise the message "not enough memory for N samples
     // (needs X GB, Y GB available)".
     static std::optional<std::string> shortfall(long long samples, double bytesPerSample);
+
+    // A byte count as the messages give it: "4.0 GB".
+    static std::string gigabytes(double bytes);
 };
