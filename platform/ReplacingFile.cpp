@@ -108,9 +108,14 @@ std::string resolveLinks(std::string path) {
     return path;
 }
 
+// umask() can only be read by setting it, so it is read once: threads saving at the same time
+// would each see the 0 that another one set for a moment, and put 0 back for good.
 mode_t currentUmask() {
-    const mode_t mask = umask(0);
-    umask(mask);
+    static const mode_t mask = [] {
+        const mode_t found = umask(0);
+        umask(found);
+        return found;
+    }();
     return mask;
 }
 

@@ -42,6 +42,23 @@ TEST_F(BatchTest, ABadFileIsReportedAndTheOthersGoOn) {
     }
 }
 
+// Files saved on many threads at once all get the mode that the umask leaves.
+TEST_F(BatchTest, EveryResultGetsTheModeOfTheUmask) {
+    std::vector<std::string> args = {"-j", "8"};
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "copy" + std::to_string(i) + ".txt";
+        write(name, read("one.txt"));
+        args.push_back(name);
+    }
+    args.insert(args.end(), {"-o", "out"});
+    const mode_t previous = umask(027);
+    const CliProcess::Outcome outcome = cli(args);
+    umask(previous);
+    ASSERT_EQ(outcome.status, 0);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("out")))
+        EXPECT_EQ(entry.status().permissions(), std::filesystem::perms(0640)) << entry.path();
+}
+
 TEST_F(BatchTest, AllGoodIsSuccess) {
     const CliProcess::Outcome outcome = cli({"one.txt", "two.csv", "-o", "out"});
     EXPECT_EQ(outcome.status, 0);
