@@ -4,12 +4,34 @@
 #include "series/NumberScanner.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 bool numberByte(unsigned char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E' ||
            c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Sixteen bytes at a time in GNU vector types (SSE2 or NEON): a byte at a time, the scan took
+// longer than reading the numbers.
+bool anyOtherByte(const char* data, std::size_t n) {
+    typedef unsigned char Bytes __attribute__((vector_size(16)));
+    Bytes other{};
+    std::size_t i = 0;
+    for (; i + sizeof(Bytes) <= n; i += sizeof(Bytes)) {
+        Bytes c;
+        std::memcpy(&c, data + i, sizeof c);
+        const auto ok = (c - '0' <= 9) | (c - '\t' <= '\r' - '\t') | (c == '+') | (c == '-') |
+                        (c == '.') | (c == 'e') | (c == 'E') | (c == ' ');
+        other |= ~reinterpret_cast<const Bytes&>(ok);
+    }
+    bool found = false;
+    for (std::size_t k = 0; k < sizeof(Bytes); ++k)
+        found |= other[k] != 0;
+    for (; i < n; ++i)
+        found |= !numberByte(static_cast<unsigned char>(data[i]));
+    return found;
 }
 
 // Whether the data (up to a Ctrl-Z) holds a byte that no number or blank has: a quick look that
@@ -20,19 +42,17 @@ bool holdsOtherBytes(const char* path) {
     if (!file)
         return false;
     char block[1 << 16];
-    enum { undecided, none, found } verdict = undecided;
-    while (verdict == undecided) {
-        const std::size_t n = std::fread(block, 1, sizeof block, file);
-        if (n == 0)
-            verdict = none;
-        for (std::size_t i = 0; i < n && verdict == undecided; ++i)
-            if (block[i] == 26) // Ctrl-Z ends the data
-                verdict = none;
-            else if (!numberByte(static_cast<unsigned char>(block[i])))
-                verdict = found;
+    bool found = false;
+    for (std::size_t n; !found && (n = std::fread(block, 1, sizeof block, file)) > 0;) {
+        const void* end = std::memchr(block, 26, n); // Ctrl-Z ends the data
+        const std::size_t data =
+            end ? static_cast<std::size_t>(static_cast<const char*>(end) - block) : n;
+        found = anyOtherByte(block, data);
+        if (end)
+            break;
     }
     std::fclose(file);
-    return verdict == found;
+    return found;
 }
 
 } // namespace

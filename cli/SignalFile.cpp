@@ -28,6 +28,17 @@ void checkMemory(long long samples, double bytesPerSample) {
         throw CliError(CliError::inputOutput, *message);
 }
 
+// Doubles the room for numbers. Only a growth past smallRoom asks how much memory is left:
+// reading that figure costs more than a small file's numbers, and the check is there for counts
+// that the machine cannot hold.
+void grow(std::vector<double>& numbers, double bytesPerSample) {
+    constexpr double smallRoom = 64.0 * 1024 * 1024;
+    const std::size_t room = std::max<std::size_t>(2 * numbers.capacity(), 4096);
+    if (static_cast<double>(room) * bytesPerSample > smallRoom)
+        checkMemory(static_cast<long long>(room), bytesPerSample);
+    numbers.reserve(room);
+}
+
 // A stream that the reader leaves open: standard input as it is, a named file opened once here,
 // so that what is checked is what is read.
 class InputStream {
@@ -76,8 +87,7 @@ std::vector<double> readNumbers(const std::string& name, std::size_t limit, doub
                                                       std::to_string(numbers.size() + 1) +
                                                       " lies beyond the range of a double");
         if (numbers.size() == numbers.capacity())
-            checkMemory(static_cast<long long>(std::max<std::size_t>(2 * numbers.size(), 1024)),
-                        bytesPerSample);
+            grow(numbers, bytesPerSample);
         numbers.push_back(value);
     }
     if (file.error() != 0)
