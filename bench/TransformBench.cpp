@@ -43,14 +43,14 @@ void runTransform(benchmark::State& state, TransformCase c) {
         case Work::Inverse: {
             t.forward(input, c.levels);
             const auto start = std::chrono::steady_clock::now();
-            t.inverse(output, -1);
+            t.rebuild(output);
             state.SetIterationTime(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             break;
         }
         case Work::ForwardInverse:
             t.forward(input, c.levels);
-            t.inverse(output, -1);
+            t.rebuild(output);
             break;
         }
         benchmark::DoNotOptimize(output.data);

@@ -174,5 +174,5 @@ void shrinkLayersWith(WaveDWT& transform, const WSeries& source, int layers, dou
             break;
         }
     }
-    transform.inverse(result, -1);
+    transform.rebuild(result);
 }

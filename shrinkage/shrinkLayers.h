@@ -13,6 +13,7 @@ void shrinkLayers(const WSeries& source, int order, int layers, double parameter
 // The same shrinkage with a plain-mode transform that the caller keeps from call to call, so that
 // its work series and buffers are reused instead of taken afresh (at a million samples, fresh
 // pages cost as much as the arithmetic). The transform's filter is the one it holds;
-// shrinkLayers() above is this with a new WSymlet(order, 0). The transform is left at level 0.
+// shrinkLayers() above is this with a new WSymlet(order, 0). The transform is left as its
+// rebuild() leaves it.
 void shrinkLayersWith(WaveDWT& transform, const WSeries& source, int layers, double parameter,
                       WSeries& result);

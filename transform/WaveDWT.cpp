@@ -34,6 +34,10 @@ void WaveDWT::inverse(WSeries& output, int count) {
                     sizeof(double) * static_cast<std::size_t>(work->length));
 }
 
+void WaveDWT::rebuild(WSeries& output) {
+    inverse(output, -1);
+}
+
 bool WaveDWT::levelFits(int l) const {
     return l >= 0 && l < 31 && filterLength > 0 && (work->length >> l) >= filterLength;
 }

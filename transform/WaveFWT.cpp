@@ -69,6 +69,34 @@ void WaveFWT::forward(const WSeries& input, int count) {
         work->data[n - 1] = input.data[n - 1];
 }
 
+// As inverse(output, -1), but in plain mode level 0's step writes output itself; the work series
+// then stays at level 1, and only a last coefficient that the step leaves alone is copied, or the
+// whole series where level 0 does not run.
+void WaveFWT::rebuild(WSeries& output) {
+    if (packet || &output == work) {
+        WaveDWT::rebuild(output);
+        return;
+    }
+    if (output.length != work->length)
+        output.resize(work->length);
+    levelZeroWritten = false;
+    {
+        struct Reset {
+            WSeries*& target;
+            ~Reset() { target = nullptr; }
+        } reset{levelZeroTarget};
+        levelZeroTarget = &output;
+        inverseLevels(-1);
+    }
+    const long long n = work->length;
+    if (!levelZeroWritten && n > 0)
+        std::memcpy(output.data, work->data, sizeof(double) * static_cast<std::size_t>(n));
+    else if (levelZeroWritten && n % 2)
+        output.data[n - 1] = work->data[n - 1];
+    if (levelZeroWritten)
+        level = 1;
+}
+
 // The driver decides which levels run (plain mode: node 0 of each, in order); they run after it.
 void WaveFWT::forwardLevels(int count) {
     deferSteps();
@@ -144,12 +172,16 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         for (long long i = 0; i < copy[c + 1].length; ++i)
             copy[c].at[(i << G) * copy[c].stride] = copy[c + 1].at[i];
     };
-    // Level 0 of a forward() reads the input in place of the work series' copy of it.
+    // Level 0 of a forward() reads the input in place of the work series' copy of it; level 0
+    // of a rebuild() writes the output in place of the work series.
     const auto step = [&](int j, const StepPlan& plan) {
         const Copy& on = copy[j / G];
         const int r = j % G;
-        const double* from = first + j == 0 && levelZeroSource ? levelZeroSource->data : on.at;
-        runStep(from, on.at, on.stride << r, on.length >> (r + 1), plan);
+        const bool outer = first + j == 0;
+        const double* from = outer && levelZeroSource ? levelZeroSource->data : on.at;
+        double* to = outer && levelZeroTarget ? levelZeroTarget->data : on.at;
+        levelZeroWritten = levelZeroWritten || to != on.at;
+        runStep(from, to, on.stride << r, on.length >> (r + 1), plan);
     };
     if (forward) {
         const StepPlan& plan = currentPlan(true);

@@ -27,7 +27,8 @@
 // compact copy of every eighth of its coefficients for the next three, and so on; the copies go
 // back when the levels are done. Same steps, same bits, and no step at a stride where each
 // coefficient takes a cache line of its own. The copies need at most a seventh of the series
-// (N/8 + N/64 + ...). forward() reads its input at level 0 instead of copying it first.
+// (N/8 + N/64 + ...). forward() reads its input at level 0 instead of copying it first, and
+// rebuild() writes level 0's output straight into its output.
 // Packet mode and steps called directly run in place in the work series.
 class WaveFWT : public WaveDWT {
 public:
@@ -36,6 +37,8 @@ public:
     void inverseStep(int level, int node) override;
     // WaveDWT's, with the plain-mode levels run as above; the same results.
     void forward(const WSeries& input, int count) override;
+    // In plain mode level 0's inverse step writes output in place of the work series.
+    void rebuild(WSeries& output) override;
     void forwardLevels(int count) override;
     void inverseLevels(int count) override;
     ~WaveFWT() override;
@@ -84,6 +87,9 @@ private:
         int count = 0;
     } deferred;
     bool deferring = false;
-    // The input of a forward() whose level 0 reads it in place of the work series.
+    // The input of a forward() whose level 0 reads it in place of the work series, and the
+    // output of a rebuild() whose level 0 writes it in place of the work series.
     const WSeries* levelZeroSource = nullptr;
+    WSeries* levelZeroTarget = nullptr;
+    bool levelZeroWritten = false;
 };

@@ -56,6 +56,13 @@ private:
         return ::testing::AssertionFailure() << "inverse";
     if (n % 2 && !sameBits(&t.work->data[n - 1], &x[n - 1], 1))
         return ::testing::AssertionFailure() << "last sample touched";
+    // The inverse straight into a caller's series gives the same bits.
+    WSymlet rebuilt(order, packet);
+    rebuilt.forward(input, depth);
+    WSeries output;
+    rebuilt.rebuild(output);
+    if (output.length != static_cast<int>(n) || !sameBits(output.data, expected.data(), n))
+        return ::testing::AssertionFailure() << "rebuild";
     return ::testing::AssertionSuccess();
 }
 
@@ -197,6 +204,12 @@ TEST(WSymlet, ReconstructsEveryOrderInBothModes) {
                 t.forward(input, -1);
                 t.inverse(output, -1);
                 ASSERT_EQ(output.length, n);
+                // Where no level runs, rebuild() gives the input back as it is.
+                WSymlet untouched(order, packet);
+                WSeries same;
+                untouched.forward(input, 0);
+                untouched.rebuild(same);
+                EXPECT_TRUE(same.length == n && sameBits(same.data, x.data(), x.size()));
                 double worst = 0.0;
                 for (int i = 0; i < n; ++i)
                     worst =
