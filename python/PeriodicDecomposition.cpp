@@ -1,5 +1,6 @@
 #include "python/PeriodicDecomposition.h"
 
+#include "python/BorrowedSeries.h"
 #include "python/FilterBankTransform.h"
 #include "transform/LayerSelection.h"
 
@@ -85,11 +86,17 @@ void PeriodicDecomposition::decompose(const double* x, int n, std::span<double* 
     for (int done = 0; done < levels;) {
         const int even = evenLength(length);
         const int run = std::min(levels - done, std::countr_zero(static_cast<unsigned>(even)));
-        resizeWork(*transform, even);
-        std::copy(source, source + length, work.data);
-        work.data[even - 1] = source[length - 1];
-        transform->level = 0;
-        transform->forwardLevels(run);
+        if (length == even) {
+            // Level 0 reads the samples where they are.
+            const BorrowedSeries samples(const_cast<double*>(source), length);
+            transform->forward(samples, run);
+        } else {
+            resizeWork(*transform, even);
+            std::copy(source, source + length, work.data);
+            work.data[even - 1] = source[length - 1];
+            transform->level = 0;
+            transform->forwardLevels(run);
+        }
         for (int k = 1; k <= run; ++k)
             gatherLayer(*transform, k, bands[static_cast<std::size_t>(levels - done - k + 1)]);
         done += run;
@@ -135,12 +142,14 @@ void PeriodicDecomposition::reconstruct(std::span<const double* const> bands,
         scatterLayer(*transform, 0, source);
         for (int j = 0; j < run; ++j)
             scatterLayer(*transform, run - j, bands[k + static_cast<std::size_t>(j)]);
-        transform->inverseLevels(run);
         k += static_cast<std::size_t>(run);
         if (k > levels) {
-            std::copy(work.data, work.data + work.length, out);
+            // The last level writes the signal where it is wanted.
+            BorrowedSeries signal(out, work.length);
+            transform->rebuild(signal);
             return;
         }
+        transform->inverseLevels(run);
         approximation.assign(work.data, work.data + work.length);
         source = approximation.data();
     }
