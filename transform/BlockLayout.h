@@ -74,7 +74,10 @@ template <int Lanes> struct BlockLayout {
         double* const pair0 = node + 2 * i0 * step;
         const long long laneStride = 2 * rows * step;
         const long long full = std::clamp(count - (Lanes - 1) * rows, 0LL, rows);
-        for (long long v = 0; v < full; ++v)
+        long long first = 0;
+        if constexpr (Unit && Lanes % 8 == 0)
+            first = scatterRowPairs(pair0, laneStride, output, full);
+        for (long long v = first; v < full; ++v)
             for (int k = 0; k < Lanes; k += 2) {
                 Pair low, high;
                 std::memcpy(&low, output[0] + v * Lanes + k, sizeof low);
@@ -152,6 +155,35 @@ private:
                 std::memcpy(stream[0] + (v + 1) * Lanes + g, &rows[1], sizeof rows[1]);
                 std::memcpy(stream[1] + v * Lanes + g, &rows[2], sizeof rows[2]);
                 std::memcpy(stream[1] + (v + 1) * Lanes + g, &rows[3], sizeof rows[3]);
+            }
+        return v;
+    }
+
+    // The unit-stride scatter of full rows, the gather's transpose run backwards: both channels'
+    // two rows of a group of four lanes become one whole vector per lane, the two output pairs
+    // that lane's rows put side by side in the node. Returns the first row not scattered. Only
+    // with eight lanes: with four, the shuffles across vector halves cost what the wider loads
+    // and stores save.
+    static long long scatterRowPairs(double* pair0, long long laneStride,
+                                     const double* const* output, long long full) {
+        long long v = 0;
+        for (; v + 2 <= full; v += 2)
+            for (int g = 0; g < Lanes; g += 4) {
+                Quad low0, low1, high0, high1;
+                std::memcpy(&low0, output[0] + v * Lanes + g, sizeof low0);
+                std::memcpy(&low1, output[0] + (v + 1) * Lanes + g, sizeof low1);
+                std::memcpy(&high0, output[1] + v * Lanes + g, sizeof high0);
+                std::memcpy(&high1, output[1] + (v + 1) * Lanes + g, sizeof high1);
+                const Quad even0 = __builtin_shufflevector(low0, high0, 0, 4, 2, 6);
+                const Quad odd0 = __builtin_shufflevector(low0, high0, 1, 5, 3, 7);
+                const Quad even1 = __builtin_shufflevector(low1, high1, 0, 4, 2, 6);
+                const Quad odd1 = __builtin_shufflevector(low1, high1, 1, 5, 3, 7);
+                const Quad lanes[4] = {__builtin_shufflevector(even0, even1, 0, 1, 4, 5),
+                                       __builtin_shufflevector(odd0, odd1, 0, 1, 4, 5),
+                                       __builtin_shufflevector(even0, even1, 2, 3, 6, 7),
+                                       __builtin_shufflevector(odd0, odd1, 2, 3, 6, 7)};
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(pair0 + (g + k) * laneStride + 2 * v, &lanes[k], sizeof lanes[k]);
             }
         return v;
     }
