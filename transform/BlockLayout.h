@@ -32,37 +32,55 @@ template <int Lanes> struct BlockLayout {
         const long long low = std::clamp((1 - first) / 2, 0LL, entries);
         const long long high =
             std::clamp(std::min((x.period - last + 1) / 2, inLane[Lanes - 1]), low, entries);
-        const auto slowRow = [&](long long v) {
-            for (int s = 0; s < 2; ++s)
-                for (int k = 0; k < Lanes; ++k)
-                    stream[s][v * Lanes + k] =
-                        v < inLane[k] ? x(first + s + 2 * (k * rows + v)) : 0.0;
-        };
-        for (long long v = 0; v < low; ++v)
-            slowRow(v);
         const double* lane0 = x.node + first * x.step;
         const long long laneStride = 2 * rows * x.step;
         // Where every pair is a cache line of its own, ask for the lines some rows ahead: the
         // lanes' strides are too long for the hardware to follow them in time.
         const std::uintptr_t ahead = x.step >= 8 ? prefetchRows * 2 * x.step * sizeof(double) : 0;
+        const auto pairRow = [&](long long v, int k) {
+            const double* at = lane0 + k * laneStride + 2 * v * x.step;
+            if (ahead) {
+                prefetch(at, ahead);
+                prefetch(at + laneStride, ahead);
+            }
+            const Pair a = loadPair<Unit>(at, x.step);
+            const Pair b = loadPair<Unit>(at + laneStride, x.step);
+            const Pair even = firsts(a, b), odd = seconds(a, b);
+            std::memcpy(stream[0] + v * Lanes + k, &even, sizeof even);
+            std::memcpy(stream[1] + v * Lanes + k, &odd, sizeof odd);
+        };
+        // In the rows outside [low, high) mostly the first lane wraps around the node's start
+        // and the last ones its end or the padding: each pair of lanes takes the one-coefficient
+        // path only in the rows where it must.
+        long long pairLow[Lanes / 2], pairHigh[Lanes / 2];
+        for (int k = 0; k < Lanes; k += 2) {
+            const long long a = first + 2 * k * rows, b = a + laneStride / x.step;
+            pairLow[k / 2] = std::min(std::max(0LL, (1 - a) / 2), entries);
+            pairHigh[k / 2] = std::clamp(std::min({(x.period - b) / 2, inLane[k], inLane[k + 1]}),
+                                         pairLow[k / 2], entries);
+        }
+        const auto edgeRow = [&](long long v) {
+            for (int k = 0; k < Lanes; k += 2) {
+                if (v >= pairLow[k / 2] && v < pairHigh[k / 2]) {
+                    pairRow(v, k);
+                    continue;
+                }
+                for (int s = 0; s < 2; ++s)
+                    for (int j = k; j < k + 2; ++j)
+                        stream[s][v * Lanes + j] =
+                            v < inLane[j] ? x(first + s + 2 * (j * rows + v)) : 0.0;
+            }
+        };
+        for (long long v = 0; v < low; ++v)
+            edgeRow(v);
         long long v = low;
         if constexpr (Unit && Lanes % 4 == 0)
             v = gatherRowPairs(stream, lane0, laneStride, low, high);
         for (; v < high; ++v)
-            for (int k = 0; k < Lanes; k += 2) {
-                const double* at = lane0 + k * laneStride + 2 * v * x.step;
-                if (ahead) {
-                    prefetch(at, ahead);
-                    prefetch(at + laneStride, ahead);
-                }
-                const Pair a = loadPair<Unit>(at, x.step);
-                const Pair b = loadPair<Unit>(at + laneStride, x.step);
-                const Pair even = firsts(a, b), odd = seconds(a, b);
-                std::memcpy(stream[0] + v * Lanes + k, &even, sizeof even);
-                std::memcpy(stream[1] + v * Lanes + k, &odd, sizeof odd);
-            }
+            for (int k = 0; k < Lanes; k += 2)
+                pairRow(v, k);
         for (long long v = high; v < entries; ++v)
-            slowRow(v);
+            edgeRow(v);
     }
 
     // node[(2 (i0 + e) + c) step] = outputs[c][entry of e], for the block's count outputs.
