@@ -18,7 +18,7 @@ template <int Lanes> struct BlockLayout {
 
     // streams[s][v * Lanes + k] = coefficient first + s + 2 (k rows + v) for the `wanted`
     // entries of the block (count + keep of them in all), 0 past them: such outputs are
-    // computed, never written.
+    // computed, never written. A reader with evens needs an even first and a strided node.
     template <bool Unit>
     void gather(double* const* streams, const NodeReader& x, long long first,
                 long long wanted) const {
@@ -43,8 +43,15 @@ template <int Lanes> struct BlockLayout {
                 prefetch(at, ahead);
                 prefetch(at + laneStride, ahead);
             }
-            const Pair a = loadPair<Unit>(at, x.step);
-            const Pair b = loadPair<Unit>(at + laneStride, x.step);
+            Pair a, b;
+            if (!Unit && x.evens) {
+                const double* even = x.evens + first / 2 + k * rows + v;
+                a = Pair{even[0], at[x.step]};
+                b = Pair{even[rows], at[laneStride + x.step]};
+            } else {
+                a = loadPair<Unit>(at, x.step);
+                b = loadPair<Unit>(at + laneStride, x.step);
+            }
             const Pair even = firsts(a, b), odd = seconds(a, b);
             std::memcpy(stream[0] + v * Lanes + k, &even, sizeof even);
             std::memcpy(stream[1] + v * Lanes + k, &odd, sizeof odd);
@@ -83,10 +90,15 @@ template <int Lanes> struct BlockLayout {
             edgeRow(v);
     }
 
-    // node[(2 (i0 + e) + c) step] = outputs[c][entry of e], for the block's count outputs.
+    // node[(2 (i0 + e) + c) step] = outputs[c][entry of e], for the block's count outputs, and
+    // lows[i0 + e] = outputs[0][entry of e] too where lows is set.
     template <bool Unit>
     void scatter(double* node, long long step, long long i0, long long count,
-                 double* const* outputs) const {
+                 double* const* outputs, double* lows) const {
+        if (lows)
+            for (int k = 0; k < Lanes; ++k)
+                for (long long v = 0; v < rows && k * rows + v < count; ++v)
+                    lows[i0 + k * rows + v] = outputs[0][v * Lanes + k];
         // Locals, as the stores below may alias anything the pointers point at.
         const double* const output[2] = {outputs[0], outputs[1]};
         double* const pair0 = node + 2 * i0 * step;

@@ -29,6 +29,7 @@ struct StepBlocks {
     int terms;
     double* streams[2];
     double* outputs[2];
+    double* lows; // where set, channel 0's outputs also go here, one after the other
 
     template <int Lanes> void run() const;
 };
@@ -54,8 +55,8 @@ template <int Lanes> void StepBlocks::run() const {
         if (i0 + blockOutputs < half)
             gather(i0 + blockOutputs);
         if (step == 1)
-            block.template scatter<true>(node, step, i0, count(i0), outputs);
+            block.template scatter<true>(node, step, i0, count(i0), outputs, lows);
         else
-            block.template scatter<false>(node, step, i0, count(i0), outputs);
+            block.template scatter<false>(node, step, i0, count(i0), outputs, lows);
     }
 }

@@ -144,7 +144,9 @@ const WaveFWT::StepPlan& WaveFWT::currentPlan(bool forward) {
 // each later one a compact copy of every 2^G-th entry of the one before. Level first + G c + r
 // runs on copy c at stride 2^r (times the work series' stride for copy 0): never at a stride of
 // 2^G or more, where every coefficient would take a cache line of its own. The copies cost one
-// pass over an eighth of the node each way, and together hold fewer coefficients than it.
+// pass over an eighth of the node each way, and together hold fewer coefficients than it. Within
+// the levels, the last step on a copy hands its approximation to the next copy itself: forward,
+// its scatter writes the next copy; inverse, its gather reads the approximation from there.
 void WaveFWT::runCompact(int first, int levels, bool forward) {
     constexpr int G = 3;
     const int copies = (levels + G - 1) / G;
@@ -181,26 +183,22 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         const double* from = outer && levelZeroSource ? levelZeroSource->data : on.at;
         double* to = outer && levelZeroTarget ? levelZeroTarget->data : on.at;
         levelZeroWritten = levelZeroWritten || to != on.at;
-        runStep(from, to, on.stride << r, on.length >> (r + 1), plan);
+        double* next = r == G - 1 && j + 1 < levels ? copy[j / G + 1].at : nullptr;
+        runStep(from, to, on.stride << r, on.length >> (r + 1), plan, forward ? nullptr : next,
+                forward ? next : nullptr);
     };
     if (forward) {
         const StepPlan& plan = currentPlan(true);
-        for (int j = 0; j < levels; ++j) {
-            if (j % G == 0 && j > 0)
-                down(j / G - 1);
+        for (int j = 0; j < levels; ++j)
             step(j, plan);
-        }
         for (int c = copies - 2; c >= 0; --c)
             up(c);
     } else {
         const StepPlan& plan = currentPlan(false);
         for (int c = 0; c + 1 < copies; ++c)
             down(c);
-        for (int j = levels - 1; j >= 0; --j) {
+        for (int j = levels - 1; j >= 0; --j)
             step(j, plan);
-            if (j % G == 0 && j > 0)
-                up(j / G - 1);
-        }
     }
 }
 
@@ -279,7 +277,7 @@ void WaveFWT::finishPlan(StepPlan& p) const {
 }
 
 void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
-                      const StepPlan& p) {
+                      const StepPlan& p, const double* evens, double* lows) {
     const int taps = filterLength;
     const long long period = 2 * half;
     const InstructionSet::Kernels& kernels = InstructionSet::active();
@@ -310,13 +308,14 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
     const StepBlocks blocks{node,
                             step,
                             half,
-                            NodeReader{from, step, period, head},
+                            NodeReader{from, step, period, head, evens},
                             p.base,
                             p.keep,
                             {p.coef[0].data(), p.coef[1].data()},
                             {&sources[0], &sources[taps]},
                             taps,
                             {streams[0], streams[1]},
-                            {outputs[0], outputs[1]}};
+                            {outputs[0], outputs[1]},
+                            lows};
     kernels.runBlocks(blocks);
 }

@@ -67,9 +67,10 @@ private:
     // The plan for the coefficients now set, made again where they changed.
     const StepPlan& currentPlan(bool forward);
     void stepOrDefer(int level, int node, bool forward);
-    // One step of the node of `2 half` coefficients (stride `step`) at node.
+    // One step of the node of `2 half` coefficients (stride `step`) at node, reading the node's
+    // even coefficients from evens and writing channel 0's outputs to lows too where set.
     void runStep(const double* from, double* node, long long step, long long half,
-                 const StepPlan& plan);
+                 const StepPlan& plan, const double* evens = nullptr, double* lows = nullptr);
     void deferSteps();
     void runDeferred(bool forward);
     void runCompact(int first, int levels, bool forward);
