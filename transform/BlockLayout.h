@@ -18,8 +18,9 @@ template <int Lanes> struct BlockLayout {
 
     // streams[s][v * Lanes + k] = coefficient first + s + 2 (k rows + v) for the `wanted`
     // entries of the block (count + keep of them in all), 0 past them: such outputs are
-    // computed, never written. A reader with evens needs an even first and a strided node.
-    template <bool Unit>
+    // computed, never written. With Evens the even coefficients come from the reader's evens
+    // (a strided node and an even first only).
+    template <bool Unit, bool Evens = false>
     void gather(double* const* streams, const NodeReader& x, long long first,
                 long long wanted) const {
         // Locals, as the stores below may alias anything the pointers point at.
@@ -44,7 +45,8 @@ template <int Lanes> struct BlockLayout {
                 prefetch(at + laneStride, ahead);
             }
             Pair a, b;
-            if (!Unit && x.evens) {
+            static_assert(!(Unit && Evens));
+            if constexpr (Evens) {
                 const double* even = x.evens + first / 2 + k * rows + v;
                 a = Pair{even[0], at[x.step]};
                 b = Pair{even[rows], at[laneStride + x.step]};
@@ -74,8 +76,10 @@ template <int Lanes> struct BlockLayout {
                 }
                 for (int s = 0; s < 2; ++s)
                     for (int j = k; j < k + 2; ++j)
-                        stream[s][v * Lanes + j] =
-                            v < inLane[j] ? x(first + s + 2 * (j * rows + v)) : 0.0;
+                        stream[s][v * Lanes + j] = v >= inLane[j] ? 0.0
+                                                   : Evens
+                                                       ? x.withEvens(first + s + 2 * (j * rows + v))
+                                                       : x(first + s + 2 * (j * rows + v));
             }
         };
         for (long long v = 0; v < low; ++v)

@@ -41,10 +41,14 @@ template <int Lanes> void StepBlocks::run() const {
         return BlockLayout<Lanes>{rows, rows + keep};
     };
     const auto gather = [&](long long i0) {
+        const BlockLayout<Lanes> block = layout(i0);
+        const long long first = 2 * i0 + base, wanted = count(i0) + keep;
         if (step == 1)
-            layout(i0).template gather<true>(streams, reader, 2 * i0 + base, count(i0) + keep);
+            block.template gather<true>(streams, reader, first, wanted);
+        else if (reader.evens)
+            block.template gather<false, true>(streams, reader, first, wanted);
         else
-            layout(i0).template gather<false>(streams, reader, 2 * i0 + base, count(i0) + keep);
+            block.template gather<false>(streams, reader, first, wanted);
     };
     gather(0);
     for (long long i0 = 0; i0 < half; i0 += blockOutputs) {

@@ -145,8 +145,9 @@ const WaveFWT::StepPlan& WaveFWT::currentPlan(bool forward) {
 // runs on copy c at stride 2^r (times the work series' stride for copy 0): never at a stride of
 // 2^G or more, where every coefficient would take a cache line of its own. The copies cost one
 // pass over an eighth of the node each way, and together hold fewer coefficients than it. Within
-// the levels, the last step on a copy hands its approximation to the next copy itself: forward,
-// its scatter writes the next copy; inverse, its gather reads the approximation from there.
+// the levels, the last step on a large copy hands its approximation to the next copy itself:
+// forward, its scatter writes the next copy; inverse, its gather reads the approximation from
+// there.
 void WaveFWT::runCompact(int first, int levels, bool forward) {
     constexpr int G = 3;
     const int copies = (levels + G - 1) / G;
@@ -174,6 +175,14 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         for (long long i = 0; i < copy[c + 1].length; ++i)
             copy[c].at[(i << G) * copy[c].stride] = copy[c + 1].at[i];
     };
+    // A copy that spans more than a second-level cache hands its approximation over within its
+    // last step, where the separate pass would fetch a cache line for every coefficient; below
+    // that the pass costs less than the step's extra work.
+    const auto handsOver = [&](int c) {
+        constexpr long long cacheBytes = 1LL << 20;
+        return copy[c].length * copy[c].stride * static_cast<long long>(sizeof(double)) >
+               cacheBytes;
+    };
     // Level 0 of a forward() reads the input in place of the work series' copy of it; level 0
     // of a rebuild() writes the output in place of the work series.
     const auto step = [&](int j, const StepPlan& plan) {
@@ -183,22 +192,29 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         const double* from = outer && levelZeroSource ? levelZeroSource->data : on.at;
         double* to = outer && levelZeroTarget ? levelZeroTarget->data : on.at;
         levelZeroWritten = levelZeroWritten || to != on.at;
-        double* next = r == G - 1 && j + 1 < levels ? copy[j / G + 1].at : nullptr;
+        double* next =
+            r == G - 1 && j + 1 < levels && handsOver(j / G) ? copy[j / G + 1].at : nullptr;
         runStep(from, to, on.stride << r, on.length >> (r + 1), plan, forward ? nullptr : next,
                 forward ? next : nullptr);
     };
     if (forward) {
         const StepPlan& plan = currentPlan(true);
-        for (int j = 0; j < levels; ++j)
+        for (int j = 0; j < levels; ++j) {
+            if (j % G == 0 && j > 0 && !handsOver(j / G - 1))
+                down(j / G - 1);
             step(j, plan);
+        }
         for (int c = copies - 2; c >= 0; --c)
             up(c);
     } else {
         const StepPlan& plan = currentPlan(false);
         for (int c = 0; c + 1 < copies; ++c)
             down(c);
-        for (int j = levels - 1; j >= 0; --j)
+        for (int j = levels - 1; j >= 0; --j) {
             step(j, plan);
+            if (j % G == 0 && j > 0 && !handsOver(j / G - 1))
+                up(j / G - 1);
+        }
     }
 }
 
