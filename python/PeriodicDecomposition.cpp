@@ -2,32 +2,14 @@
 
 #include "python/BorrowedSeries.h"
 #include "python/FilterBankTransform.h"
-#include "transform/LayerSelection.h"
+#include "python/FiniteCheck.h"
 
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdint>
 
 namespace {
-
-LayerSelection layerOf(const WaveDWT& transform, int layer) {
-    return LayerSelection::of(transform.work->length, transform.level, transform.maxLevels,
-                              transform.packet != 0, layer);
-}
-
-void gatherLayer(const WaveDWT& transform, int layer, double* out) {
-    const LayerSelection p = layerOf(transform, layer);
-    const double* x = transform.work->data + p.first;
-    for (int i = 0; i < p.count; ++i)
-        out[i] = x[i * p.stride];
-}
-
-void scatterLayer(WaveDWT& transform, int layer, const double* in) {
-    const LayerSelection p = layerOf(transform, layer);
-    double* x = transform.work->data + p.first;
-    for (int i = 0; i < p.count; ++i)
-        x[i * p.stride] = in[i];
-}
 
 void resizeWork(WaveDWT& transform, int length) {
     if (transform.work->length != length)
@@ -76,7 +58,8 @@ std::vector<int> PeriodicDecomposition::bandLengths(int n, int levels) {
     return lengths;
 }
 
-void PeriodicDecomposition::decompose(const double* x, int n, std::span<double* const> bands) {
+bool PeriodicDecomposition::decompose(const double* x, int n, std::span<double* const> bands) {
+    bool finite = true;
     const int levels = static_cast<int>(bands.size()) - 1;
     WSeries& work = *transform->work;
     std::vector<double> approximation;
@@ -97,16 +80,25 @@ void PeriodicDecomposition::decompose(const double* x, int n, std::span<double* 
             transform->level = 0;
             transform->forwardLevels(run);
         }
+        // Detail band k of the run is the list's band levels - done - k + 1.
+        std::vector<double*> details(static_cast<std::size_t>(run));
         for (int k = 1; k <= run; ++k)
-            gatherLayer(*transform, k, bands[static_cast<std::size_t>(levels - done - k + 1)]);
+            details[static_cast<std::size_t>(k - 1)] =
+                bands[static_cast<std::size_t>(levels - done - k + 1)];
         done += run;
         length = even >> run;
         approximation.resize(static_cast<std::size_t>(length));
-        gatherLayer(*transform, 0, done == levels ? bands[0] : approximation.data());
-        source = approximation.data();
+        double* deepest = done == levels ? bands[0] : approximation.data();
+        finite = layout.split(work.data, even, run, details, deepest) && finite;
+        source = deepest;
     }
-    if (levels == 0)
-        std::copy(x, x + n, bands[0]);
+    if (levels == 0) {
+        std::uint64_t carries = 0;
+        for (int i = 0; i < n; ++i)
+            carries |= FiniteCheck::carry(bands[0][i] = x[i]);
+        finite = FiniteCheck::allFinite(carries);
+    }
+    return finite;
 }
 
 long long PeriodicDecomposition::rebuiltLength(std::span<const int> lengths) const {
@@ -124,8 +116,9 @@ long long PeriodicDecomposition::rebuiltLength(std::span<const int> lengths) con
     return approximation;
 }
 
-void PeriodicDecomposition::reconstruct(std::span<const double* const> bands,
+bool PeriodicDecomposition::reconstruct(std::span<const double* const> bands,
                                         std::span<const int> lengths, double* out) {
+    bool finite = true;
     const std::size_t levels = lengths.size() - 1;
     WSeries& work = *transform->work;
     std::vector<double> approximation;
@@ -139,19 +132,24 @@ void PeriodicDecomposition::reconstruct(std::span<const double* const> bands,
         resizeWork(*transform, lengths[k] << run);
         transform->level = run;
         transform->computeLevels();
-        scatterLayer(*transform, 0, source);
-        for (int j = 0; j < run; ++j)
-            scatterLayer(*transform, run - j, bands[k + static_cast<std::size_t>(j)]);
+        // Detail band d of the run is the list's band k + run - d.
+        std::vector<const double*> details(static_cast<std::size_t>(run));
+        for (int d = 1; d <= run; ++d)
+            details[static_cast<std::size_t>(d - 1)] = bands[k + static_cast<std::size_t>(run - d)];
+        finite = layout.merge(details, source, work.length, run, work.data) && finite;
         k += static_cast<std::size_t>(run);
         if (k > levels) {
             // The last level writes the signal where it is wanted.
             BorrowedSeries signal(out, work.length);
             transform->rebuild(signal);
-            return;
+            return finite;
         }
         transform->inverseLevels(run);
         approximation.assign(work.data, work.data + work.length);
         source = approximation.data();
     }
-    std::copy(source, source + lengths[0], out);
+    std::uint64_t carries = 0;
+    for (int i = 0; i < lengths[0]; ++i)
+        carries |= FiniteCheck::carry(out[i] = source[i]);
+    return FiniteCheck::allFinite(carries);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "python/BandLayout.h"
+
 #include <memory>
 #include <span>
 #include <string_view>
@@ -39,17 +41,21 @@ public:
     static std::vector<int> bandLengths(int n, int levels);
 
     // Fills bands (bandLengths(n, bands.size() - 1) long each) with the decomposition of x.
-    // Precondition: bands.size() - 1 <= deepestLevels(n).
-    void decompose(const double* x, int n, std::span<double* const> bands);
+    // Precondition: bands.size() - 1 <= deepestLevels(n). Returns whether every coefficient is
+    // finite: where one is not, either x holds a NaN or an infinity or a sum overflowed.
+    bool decompose(const double* x, int n, std::span<double* const> bands);
 
     // The length of the signal that bands of these lengths rebuild, or -1 when the lengths do not
     // fit together (each approximation as long as its detail band, or one longer) or a level
     // would be too short for the step.
     long long rebuiltLength(std::span<const int> lengths) const;
     // Rebuilds into out (rebuiltLength(lengths) samples); bands[k] holds lengths[k] coefficients.
-    void reconstruct(std::span<const double* const> bands, std::span<const int> lengths,
+    // Returns whether every coefficient it read was finite (the bands', and the approximations
+    // that it rebuilt on the way, which only overflow can make infinite).
+    bool reconstruct(std::span<const double* const> bands, std::span<const int> lengths,
                      double* out);
 
 private:
     std::unique_ptr<FilterBankTransform> transform;
+    BandLayout layout;
 };

@@ -1,10 +1,10 @@
 #include "python/SampleArray.h"
 
 #include "platform/AvailableMemory.h"
+#include "python/FiniteCheck.h"
 #include "python/WithoutGil.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -23,32 +23,24 @@ py::handle numpy() {
     return module;
 }
 
-// The index of the first NaN or infinity, or -1. A sample is not finite when its exponent bits
-// are all set, and then only does adding one unit of the exponent to them carry into the sign
-// bit: blocks are tested with integer adds and ors alone, which vectorise on every x86-64. Eight
-// running ors, so that each vector's or need not wait for the one before.
+// The index of the first NaN or infinity, or -1, by blocks (see FiniteCheck). Eight running ors,
+// so that each vector's or need not wait for the one before.
 py::ssize_t firstNonFinite(const double* samples, py::ssize_t count) {
-    constexpr std::uint64_t exponent = 0x7ff0000000000000u;
-    constexpr std::uint64_t exponentUnit = 0x0010000000000000u;
-    constexpr std::uint64_t sign = 0x8000000000000000u;
     constexpr py::ssize_t block = 1024;
     constexpr int ways = 8;
-    const auto carry = [&](py::ssize_t i) {
-        return (std::bit_cast<std::uint64_t>(samples[i]) & exponent) + exponentUnit;
-    };
     for (py::ssize_t start = 0; start < count; start += block) {
         const py::ssize_t end = std::min(count, start + block);
         std::uint64_t running[ways] = {};
         py::ssize_t i = start;
         for (; i + ways <= end; i += ways)
             for (int k = 0; k < ways; ++k)
-                running[k] |= carry(i + k);
+                running[k] |= FiniteCheck::carry(samples[i + k]);
         std::uint64_t carries = 0;
         for (; i < end; ++i)
-            carries |= carry(i);
+            carries |= FiniteCheck::carry(samples[i]);
         for (const std::uint64_t r : running)
             carries |= r;
-        if (carries & sign)
+        if (!FiniteCheck::allFinite(carries))
             for (py::ssize_t i = start; i < end; ++i)
                 if (!std::isfinite(samples[i]))
                     return i;

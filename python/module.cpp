@@ -120,7 +120,6 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
     PeriodicDecomposition& decomposition = decompositionOf(wavelet);
     const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
     const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
-    SampleArray::requireFinite(in, "x");
     const int usual = decomposition.usualLevels(n);
     const int deepest = decomposition.deepestLevels(n);
     const int depth = levels ? SampleArray::bounded(*levels, "levels", 0, INT_MAX) : usual;
@@ -139,14 +138,19 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
     for (int length : lengths)
         bands.emplace_back(SampleArray::shapeWithLast(in, length));
     std::vector<double*> rowBands(bands.size());
+    bool finite = true;
     {
         const WithoutGil unlocked(in.size());
         for (long long r = 0; r < in.size() / n; ++r) {
             for (std::size_t b = 0; b < bands.size(); ++b)
                 rowBands[b] = bands[b].mutable_data() + r * lengths[b];
-            decomposition.decompose(in.data() + r * n, n, rowBands);
+            finite = decomposition.decompose(in.data() + r * n, n, rowBands) && finite;
         }
     }
+    // A NaN or an infinity in x leaves one in the coefficients, which the copies out have
+    // looked for: only then is x searched for it (a sum that overflowed passes).
+    if (!finite)
+        SampleArray::requireFinite(in, "x");
     py::list out;
     for (const py::array_t<double>& band : bands)
         out.append(SampleArray::withLastAxisAt(band, axis));
@@ -171,7 +175,6 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
             band.ndim() != bands[0].ndim())
             throw py::value_error(name + " has another shape than coeffs[0] outside the axis");
         lengths.push_back(SampleArray::signalLength(band.shape(band.ndim() - 1)));
-        SampleArray::requireFinite(band, name);
     }
     const long long length = decomposition.rebuiltLength(lengths);
     if (length < 0)
@@ -184,14 +187,21 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
         SampleArray::workingSamples(bands[0].size() / lengths[0], length, 1));
     py::array_t<double> out(SampleArray::shapeWithLast(bands[0], length));
     std::vector<const double*> rowBands(bands.size());
+    bool finite = true;
     {
         const WithoutGil unlocked(out.size());
         for (long long r = 0; r < out.size() / length; ++r) {
             for (std::size_t b = 0; b < bands.size(); ++b)
                 rowBands[b] = bands[b].data() + r * lengths[b];
-            decomposition.reconstruct(rowBands, lengths, out.mutable_data() + r * length);
+            finite =
+                decomposition.reconstruct(rowBands, lengths, out.mutable_data() + r * length) &&
+                finite;
         }
     }
+    // The copies in have looked at every coefficient: only then are the bands searched.
+    if (!finite)
+        for (std::size_t b = 0; b < bands.size(); ++b)
+            SampleArray::requireFinite(bands[b], "coeffs[" + std::to_string(b) + "]");
     return SampleArray::withLastAxisAt(out, axis);
 }
 

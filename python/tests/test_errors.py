@@ -29,6 +29,15 @@ BAD_INPUT = {
                  "x holds infinity"),
     "NaN in a band": (lambda: wshrink.waverec([SIGNAL, SIGNAL * np.nan], "sym2"), ValueError,
                       r"coeffs\[1\] holds NaN"),
+    "NaN in the approximation": (lambda: wshrink.waverec([SIGNAL * np.nan, SIGNAL], "sym2"),
+                                 ValueError, r"coeffs\[0\] holds NaN at flat index 0"),
+    "NaN with no level": (lambda: wshrink.wavedec(np.r_[SIGNAL, np.nan], "sym2", 0), ValueError,
+                          "x holds NaN at flat index 64"),
+    "NaN in a padded signal": (lambda: wshrink.wavedec(np.r_[np.nan, SIGNAL], "sym2"),
+                               ValueError, "x holds NaN at flat index 0"),
+    "NaN in the second row": (lambda: wshrink.wavedec(np.vstack([SIGNAL, SIGNAL * np.inf]),
+                                                      "sym2"), ValueError,
+                              "x holds infinity at flat index 64"),
     "order 31": (lambda: wshrink.shrink_layers(SIGNAL, order=31), ValueError,
                  "order must lie within 2 .. 30, not 31"),
     "order 1": (lambda: wshrink.shrink_layers(SIGNAL, 1), ValueError, "order must lie within"),
@@ -58,6 +67,12 @@ def test_bad_input_raises(case):
     call, exception, pattern = BAD_INPUT[case]
     with pytest.raises(exception, match=pattern):
         call()
+
+
+def test_sums_that_overflow_are_no_error():
+    # Finite samples whose coefficients overflow are transformed, as PyWavelets does.
+    coefficients = wshrink.wavedec(np.full(64, 1e308), "sym2")
+    assert not np.all(np.isfinite(np.concatenate(coefficients)))
 
 
 def test_warnings_as_errors_raise_without_a_result():

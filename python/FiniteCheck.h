@@ -1,0 +1,20 @@
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+// Tells non-finite samples with integer adds and ors alone, which vectorise on every x86-64: a
+// sample is not finite when its exponent bits are all set, and then only does adding one unit of
+// the exponent to them carry into the sign bit. The or of carry() over many samples has the sign
+// bit set when one of them is NaN or infinite, so a pass that reads the samples anyway can tell.
+struct FiniteCheck {
+    static std::uint64_t carry(double x) {
+        return (std::bit_cast<std::uint64_t>(x) & exponent) + exponentUnit;
+    }
+    static bool allFinite(std::uint64_t carries) { return (carries & sign) == 0; }
+
+private:
+    static constexpr std::uint64_t exponent = 0x7ff0000000000000u;
+    static constexpr std::uint64_t exponentUnit = 0x0010000000000000u;
+    static constexpr std::uint64_t sign = 0x8000000000000000u;
+};
