@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <malloc.h>
 #include <map>
 #include <mutex>
 #include <new>
@@ -114,9 +115,19 @@ void runTask(const Task& task, const CliOptions& options, Progress& progress) {
     }
 }
 
+// Each file takes and gives back buffers of the same few sizes on every thread. Left to its
+// defaults, the allocator maps the larger ones afresh and hands freed memory back to the system,
+// so that every file faults its pages in again and every return stops all the threads' processors
+// to flush their address translations; kept, the memory is reused from file to file.
+void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
 } // namespace
 
 int BatchRun::run(const CliOptions& options) {
+    keepFreedMemory();
     const std::vector<Task> tasks = tasksOf(options, *options.output);
     Progress progress(static_cast<long long>(tasks.size()));
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
