@@ -161,6 +161,7 @@ bool ReplacingFile::open(Naming naming) {
     if (lstat(target.c_str(), &status) != 0) {
         if (errno != ENOENT)
             return fail(errno);
+        fresh = true;
         return openBeside(naming, false, 0666 & ~currentUmask(), 0, 0);
     }
     // A link left unresolved is opened through, as the shell would: a loop fails there.
@@ -240,32 +241,57 @@ bool ReplacingFile::prepare() {
     // A pipe or a terminal written in place has nothing to flush.
     if (fsync(fd) != 0 && errno != EINVAL)
         return fail(errno);
-    if (!writesInPlace && hidden.empty()) {
-        // The unnamed file gets a hidden name beside the target, from which a rename can put it
-        // in place atomically.
-        static std::atomic<unsigned> serial{0};
-        for (int attempt = 0; hidden.empty(); ++attempt) {
-            const std::string name = directoryOf(target) + ".wshrink-save-" +
-                                     std::to_string(getpid()) + "-" + std::to_string(serial++);
-            addPending(name);
-            if (linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, name.c_str(),
-                       AT_SYMLINK_FOLLOW) == 0) {
-                hidden = name;
-                break;
-            }
-            const int reason = errno;
-            removePending(name);
-            if (reason != EEXIST || attempt == 100)
-                return fail(reason);
-        }
-    }
+    // An unnamed file for a name that is free is linked to that name when committed; one that
+    // replaces a file gets a hidden name beside the target, from which a rename can put it in
+    // place atomically.
+    if (!writesInPlace && hidden.empty() && !fresh && !nameHidden())
+        return false;
     prepared = true;
+    return true;
+}
+
+bool ReplacingFile::nameHidden() {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; hidden.empty(); ++attempt) {
+        const std::string name = directoryOf(target) + ".wshrink-save-" + std::to_string(getpid()) +
+                                 "-" + std::to_string(serial++);
+        addPending(name);
+        if (linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, name.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0) {
+            hidden = name;
+            break;
+        }
+        const int reason = errno;
+        removePending(name);
+        if (reason != EEXIST || attempt == 100)
+            return fail(reason);
+    }
     return true;
 }
 
 bool ReplacingFile::commit() {
     if (!prepared && !prepare())
         return false;
+    // A name that was free takes the unnamed file in one step (the name is the only one in the
+    // directory's lock that the save then takes); one taken since needs the rename.
+    if (!writesInPlace && hidden.empty()) {
+        if (linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, target.c_str(),
+                   AT_SYMLINK_FOLLOW) == 0) {
+            const int closing = fd;
+            fd = -1;
+            if (close(closing) != 0 && errno != EINTR) {
+                const int reason = errno;
+                unlink(target.c_str());
+                return fail(reason);
+            }
+            syncDirectoryOf(target);
+            return true;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+        if (!nameHidden())
+            return false;
+    }
     const int closing = fd;
     fd = -1;
     if (close(closing) != 0 && errno != EINTR)

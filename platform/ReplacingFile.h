@@ -17,8 +17,9 @@
 // as a device or a pipe) the target itself is truncated and written, as an editor does.
 //
 // Saving is two steps, so that two files can be made ready before either takes its place:
-// prepare() flushes the contents to the disk and names the new file; commit() moves it into place
-// and flushes the directory. Destroying the object before commit() abandons the new contents and
+// prepare() flushes the contents to the disk and names the new file (an unnamed one for a name
+// that was free is linked to that name by commit() in one step); commit() moves it into place and
+// flushes the directory. Destroying the object before commit() abandons the new contents and
 // removes the new file. Every failure keeps the reason (an errno value) in error().
 class ReplacingFile {
 public:
@@ -49,6 +50,8 @@ private:
     bool openInPlace();
     bool openBeside(Naming naming, bool exists, unsigned mode, unsigned owner, unsigned group);
     bool openNamed(bool withSuffix);
+    // Links the unnamed file to a hidden name beside the target.
+    bool nameHidden();
     bool fail(int number);
 
     std::string target; // the file to replace, symbolic links resolved
@@ -56,5 +59,6 @@ private:
     int fd = -1;
     bool writesInPlace = false;
     bool prepared = false;
+    bool fresh = false; // the target did not exist when opened
     int errorNumber = 0;
 };

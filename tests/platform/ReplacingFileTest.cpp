@@ -81,6 +81,25 @@ TEST(ReplacingFile, TheTargetChangesOnlyOnCommit) {
     }
 }
 
+// A name that was free when the save began gets the new file on commit, and so does one that
+// another program has taken in the meantime: it is replaced, never written into.
+TEST(ReplacingFile, ANameTakenWhileSavingIsReplacedOnCommit) {
+    TempDir dir;
+    const std::string name = dir.file("out.txt");
+    for (const bool taken : {false, true}) {
+        std::filesystem::remove(name);
+        ReplacingFile file(name);
+        ASSERT_EQ(::write(file.descriptor(), "new", 3), 3);
+        ASSERT_TRUE(file.prepare());
+        EXPECT_FALSE(std::filesystem::exists(name));
+        if (taken)
+            dir.write("out.txt", "theirs");
+        ASSERT_TRUE(file.commit()) << taken;
+        EXPECT_EQ(TempDir::read(name), "new");
+        EXPECT_EQ(namesIn(dir), std::vector<std::string>{"out.txt"});
+    }
+}
+
 // The new file keeps the old one's mode and, where the process may set them, owner and group.
 TEST(ReplacingFile, KeepsModeOwnerAndGroup) {
     TempDir dir;
