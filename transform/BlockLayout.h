@@ -172,25 +172,30 @@ private:
         for (; v + 2 <= high; v += 2)
             for (int g = 0; g < Lanes; g += 4) {
                 const double* at = lane0 + g * laneStride + 2 * v;
-                Quad q0, q1, q2, q3;
-                std::memcpy(&q0, at, sizeof q0);
-                std::memcpy(&q1, at + laneStride, sizeof q1);
-                std::memcpy(&q2, at + 2 * laneStride, sizeof q2);
-                std::memcpy(&q3, at + 3 * laneStride, sizeof q3);
-                const Quad even01 = __builtin_shufflevector(q0, q1, 0, 4, 2, 6);
-                const Quad even23 = __builtin_shufflevector(q2, q3, 0, 4, 2, 6);
-                const Quad odd01 = __builtin_shufflevector(q0, q1, 1, 5, 3, 7);
-                const Quad odd23 = __builtin_shufflevector(q2, q3, 1, 5, 3, 7);
-                const Quad rows[4] = {__builtin_shufflevector(even01, even23, 0, 1, 4, 5),
-                                      __builtin_shufflevector(even01, even23, 2, 3, 6, 7),
-                                      __builtin_shufflevector(odd01, odd23, 0, 1, 4, 5),
-                                      __builtin_shufflevector(odd01, odd23, 2, 3, 6, 7)};
+                Quad lanes[4];
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(&lanes[k], at + k * laneStride, sizeof lanes[k]);
+                // Columns: stream 0 row v, stream 1 row v, stream 0 row v + 1, stream 1 row v + 1.
+                Quad rows[4];
+                transpose(lanes, rows);
                 std::memcpy(stream[0] + v * Lanes + g, &rows[0], sizeof rows[0]);
-                std::memcpy(stream[0] + (v + 1) * Lanes + g, &rows[1], sizeof rows[1]);
-                std::memcpy(stream[1] + v * Lanes + g, &rows[2], sizeof rows[2]);
+                std::memcpy(stream[1] + v * Lanes + g, &rows[1], sizeof rows[1]);
+                std::memcpy(stream[0] + (v + 1) * Lanes + g, &rows[2], sizeof rows[2]);
                 std::memcpy(stream[1] + (v + 1) * Lanes + g, &rows[3], sizeof rows[3]);
             }
         return v;
+    }
+
+    // columns[c][r] = rows[r][c]: two rounds of shuffles within pairs of vectors.
+    static void transpose(const Quad (&rows)[4], Quad (&columns)[4]) {
+        const Quad t0 = __builtin_shufflevector(rows[0], rows[1], 0, 4, 2, 6);
+        const Quad t1 = __builtin_shufflevector(rows[0], rows[1], 1, 5, 3, 7);
+        const Quad t2 = __builtin_shufflevector(rows[2], rows[3], 0, 4, 2, 6);
+        const Quad t3 = __builtin_shufflevector(rows[2], rows[3], 1, 5, 3, 7);
+        columns[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+        columns[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+        columns[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+        columns[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
     }
 
     // The unit-stride scatter of full rows, the gather's transpose run backwards: both channels'
@@ -203,19 +208,12 @@ private:
         long long v = 0;
         for (; v + 2 <= full; v += 2)
             for (int g = 0; g < Lanes; g += 4) {
-                Quad low0, low1, high0, high1;
-                std::memcpy(&low0, output[0] + v * Lanes + g, sizeof low0);
-                std::memcpy(&low1, output[0] + (v + 1) * Lanes + g, sizeof low1);
-                std::memcpy(&high0, output[1] + v * Lanes + g, sizeof high0);
-                std::memcpy(&high1, output[1] + (v + 1) * Lanes + g, sizeof high1);
-                const Quad even0 = __builtin_shufflevector(low0, high0, 0, 4, 2, 6);
-                const Quad odd0 = __builtin_shufflevector(low0, high0, 1, 5, 3, 7);
-                const Quad even1 = __builtin_shufflevector(low1, high1, 0, 4, 2, 6);
-                const Quad odd1 = __builtin_shufflevector(low1, high1, 1, 5, 3, 7);
-                const Quad lanes[4] = {__builtin_shufflevector(even0, even1, 0, 1, 4, 5),
-                                       __builtin_shufflevector(odd0, odd1, 0, 1, 4, 5),
-                                       __builtin_shufflevector(even0, even1, 2, 3, 6, 7),
-                                       __builtin_shufflevector(odd0, odd1, 2, 3, 6, 7)};
+                // Rows: channel 0 row v, channel 1 row v, channel 0 row v + 1, channel 1 row v + 1.
+                Quad rows[4];
+                for (int r = 0; r < 4; ++r)
+                    std::memcpy(&rows[r], output[r % 2] + (v + r / 2) * Lanes + g, sizeof rows[r]);
+                Quad lanes[4];
+                transpose(rows, lanes);
                 for (int k = 0; k < 4; ++k)
                     std::memcpy(pair0 + (g + k) * laneStride + 2 * v, &lanes[k], sizeof lanes[k]);
             }
