@@ -24,7 +24,7 @@ namespace {
 struct Task {
     std::string input;
     std::string target;
-    std::string refusal; // why the file is not run; empty when it is
+    std::string refusal; // why the file is not run, as far as the list tells; empty when it is
 };
 
 std::string baseName(const std::string& path) {
@@ -42,10 +42,16 @@ std::vector<Task> tasksOf(const CliOptions& options, const std::string& director
             task.refusal = FileName::quoted(input) + " would be written to " +
                            FileName::quoted(task.target) + " as " +
                            FileName::quoted(taken->second) + " is";
-        else if (FileName::same(input, task.target))
-            task.refusal = FileName::quoted(input) + " would replace itself; choose another -o DIR";
     }
     return tasks;
+}
+
+// Asked on the worker's thread: telling whether two names lead to one file takes a walk through
+// both paths, which would hold up the start of every file if done for all of them beforehand.
+std::string refusalOf(const Task& task) {
+    if (task.refusal.empty() && FileName::same(task.input, task.target))
+        return FileName::quoted(task.input) + " would replace itself; choose another -o DIR";
+    return task.refusal;
 }
 
 // What the workers share with the thread that draws the progress.
@@ -94,8 +100,8 @@ private:
 void runTask(const Task& task, const CliOptions& options, Progress& progress) {
     const std::string name = SignalFile::describe(task.input);
     try {
-        if (!task.refusal.empty())
-            throw CliError(CliError::inputOutput, task.refusal);
+        if (const std::string refusal = refusalOf(task); !refusal.empty())
+            throw CliError(CliError::inputOutput, refusal);
         CliOptions own = options;
         own.input = task.input;
         const FileRun::Outcome outcome =
