@@ -1,5 +1,6 @@
 #include "cli/FileName.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <sys/stat.h>
@@ -26,8 +27,13 @@ std::string FileName::quoted(const std::string& name) {
 
 bool FileName::same(const std::string& first, const std::string& second) {
     struct stat a, b;
-    if (stat(first.c_str(), &a) == 0 && stat(second.c_str(), &b) == 0)
+    const int firstError = stat(first.c_str(), &a) == 0 ? 0 : errno;
+    const int secondError = stat(second.c_str(), &b) == 0 ? 0 : errno;
+    if (firstError == 0 && secondError == 0)
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    // A file that exists and a name that leads to none are not one file.
+    if ((firstError == 0 && secondError == ENOENT) || (firstError == ENOENT && secondError == 0))
+        return false;
     std::error_code error;
     const auto canonicalFirst =
         std::filesystem::weakly_canonical(std::filesystem::absolute(first, error), error);
