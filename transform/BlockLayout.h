@@ -23,6 +23,30 @@ template <int Lanes> struct BlockLayout {
     template <bool Unit, bool Evens = false>
     void gather(double* const* streams, const NodeReader& x, long long first,
                 long long wanted) const {
+        if (rows > shortRows || entries - rows > longestKeep) {
+            gatherFrom<Unit, Evens>(streams, x, first, wanted);
+            return;
+        }
+        // A short block is mostly rows where some window wraps around the node or reaches the
+        // padding: its coefficients are read once, in order, into a run that lies inside, which
+        // the unit-stride path then takes whole.
+        double run[2 * (Lanes * shortRows + longestKeep)];
+        const long long span = 2 * ((Lanes - 1) * rows + entries);
+        for (long long j = 0; j < span; ++j)
+            run[j] = j >= 2 * wanted ? 0.0 : Evens ? x.withEvens(first + j) : x(first + j);
+        gatherFrom<true>(streams, NodeReader{run, 1, span, nullptr}, 0, wanted);
+    }
+
+    // Rows of a block that gather() reads into a run first: about the entries past the block that
+    // an order-8 window reaches, so that most of its rows would be edge rows. And the most entries
+    // past a block that any window reaches (60 taps).
+    static constexpr long long shortRows = 8;
+    static constexpr long long longestKeep = 32;
+
+private:
+    template <bool Unit, bool Evens = false>
+    void gatherFrom(double* const* streams, const NodeReader& x, long long first,
+                    long long wanted) const {
         // Locals, as the stores below may alias anything the pointers point at.
         double* const stream[2] = {streams[0], streams[1]};
         long long inLane[Lanes];
@@ -94,6 +118,7 @@ template <int Lanes> struct BlockLayout {
             edgeRow(v);
     }
 
+public:
     // node[(2 (i0 + e) + c) step] = outputs[c][entry of e], for the block's count outputs, and
     // lows[i0 + e] = outputs[0][entry of e] too where lows is set.
     template <bool Unit>
