@@ -1,6 +1,7 @@
 """Reading a 10^7-row, 3-column CSV with wshrink-cli's reader against numpy.loadtxt and
 pandas.read_csv (same file, same run, values compared bit for bit), and a batch of 1000 files of
-10^4 samples with -j 1 and -j = cores. Prints medians over the rounds, the ratios and the goals."""
+10^4 samples with -j 1 and -j = cores, on the build directory's file system and in /dev/shm where
+there is one. Prints medians over the rounds, the ratios and the goals."""
 
 import argparse
 import json
@@ -9,6 +10,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 import numpy as np
@@ -93,7 +95,15 @@ def main():
     cores = os.cpu_count()
     load = os.getloadavg()[0]
 
+    # The same batch in memory (tmpfs), where the disk's flushes take no time: the program's own
+    # scaling, beside the one on the build directory's file system.
+    memory = tempfile.mkdtemp(dir="/dev/shm") if os.path.isdir("/dev/shm") else None
+    if memory:
+        shutil.copytree(batch_in, os.path.join(memory, "batch"))
+        memory_inputs = sorted(os.path.join(memory, "batch", n) for n in os.listdir(batch_in))
+
     ours, numpy_s, pandas_s, batch1, batchN, alone = [], [], [], [], [], []
+    memory1, memoryN = [], []
     equal_numpy = equal_pandas = True
     pandas_differ = 0
     peak = 0
@@ -112,7 +122,12 @@ def main():
         del frame, values
         batch1.append(run_batch(cli, inputs, os.path.join(data, "out1"), 1))
         batchN.append(run_batch(cli, inputs, os.path.join(data, "outN"), cores))
+        if memory:
+            memory1.append(run_batch(cli, memory_inputs, os.path.join(memory, "out1"), 1))
+            memoryN.append(run_batch(cli, memory_inputs, os.path.join(memory, "outN"), cores))
         alone.append(run_alone(cli, inputs[:ALONE], os.path.join(data, "alone")) / ALONE)
+    if memory:
+        shutil.rmtree(memory, ignore_errors=True)
     exact = pd.read_csv(table, header=None, float_precision="round_trip").to_numpy()
     equal_round_trip = np.array_equal(np.fromfile(raw).reshape(3, -1).T, exact)
 
@@ -143,6 +158,9 @@ def main():
     print(f"-j {cores} over -j 1: {rateN / rate1:.2f} x (goal >= {goal:.1f} = 0.8 x cores; "
           f"{cores - load:.1f} cores were free by the load average)")
     print(f"-j {cores} over one process per file: {rateN / rate_alone:.2f} x (goal >= {goal:.1f})")
+    if memory:
+        print(f"in /dev/shm: -j 1 {med(memory1):.3f} s, -j {cores} {med(memoryN):.3f} s, "
+              f"{med(memory1) / med(memoryN):.2f} x")
     met = (med(numpy_s) >= 2 * med(ours) and med(pandas_s) >= med(ours) and equal_numpy)
     print("reading goals met" if met else "reading goals NOT met")
     return 0
