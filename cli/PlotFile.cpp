@@ -1,14 +1,18 @@
 #include "cli/PlotFile.h"
 
-#include "chart/renderPlot.h"
-
 #include "cli/CliError.h"
 #include "cli/FileName.h"
-#include <QFileInfo>
+#include "cli/PlotRequest.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dlfcn.h>
 #include <memory>
+#include <mutex>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -18,36 +22,61 @@ CliError plotError(const std::string& target, int error) {
                                                ": " + std::strerror(error));
 }
 
+// The name without its folders.
+std::string fileNameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The SVG writer tells the format by the name's suffix, so an SVG is drawn under a hidden name
 // that keeps it; other pictures go into an unnamed file.
 ReplacingFile::Naming namingFor(const std::string& target) {
-    return QFileInfo(QString::fromStdString(target)).suffix().compare("svg", Qt::CaseInsensitive) ==
-                   0
-               ? ReplacingFile::Naming::NamedWithSuffix
-               : ReplacingFile::Naming::Unnamed;
-}
-
-std::unique_ptr<std::vector<double>> samplesOf(const WSeries* series) {
-    if (!series)
-        return nullptr;
-    return std::make_unique<std::vector<double>>(series->data, series->data + series->length);
+    const std::string name = fileNameOf(target);
+    const auto dot = name.rfind('.');
+    std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix == "svg" ? ReplacingFile::Naming::NamedWithSuffix
+                           : ReplacingFile::Naming::Unnamed;
 }
 
 // The legend names a file without its folders, which would crowd the picture.
-QString nameOf(const std::string& file) {
-    if (file == "-")
-        return QStringLiteral("standard input");
-    return QFileInfo(QString::fromStdString(file)).fileName();
+std::string nameOf(const std::string& file) {
+    return file == "-" ? "standard input" : fileNameOf(file);
 }
 
-PlotLabels labelsOf(const CliOptions& options) {
-    PlotLabels labels;
-    labels.title = QString::fromStdString(options.plotTitle);
-    labels.curveNames = {
-        "source: " + nameOf(options.input),
-        "result: " + (options.output ? nameOf(*options.output) : QString("standard output")),
-        "reference: " + nameOf(options.compare.value_or(""))};
-    return labels;
+// The folder of the running program, found through /proc.
+std::string programFolder() {
+    std::string path(PATH_MAX, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0)
+        return ".";
+    path.resize(static_cast<std::size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+// The plot module, loaded once: beside the program in the build tree, else where it is
+// installed, at the same place relative to the program. Null, with the loader's reason, when
+// neither loads.
+DrawPlot* drawPlot(std::string& reason) {
+    static std::once_flag loaded;
+    static DrawPlot* entry = nullptr;
+    static std::string failure;
+    std::call_once(loaded, [] {
+        const std::string folder = programFolder();
+        for (const std::string& candidate :
+             {folder + "/" + plotModuleName,
+              folder + "/" + WSHRINK_PLOT_MODULE_FOLDER + "/" + plotModuleName}) {
+            if (void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+                entry = reinterpret_cast<DrawPlot*>(dlsym(module, plotEntry));
+                if (entry)
+                    return;
+            }
+            failure = dlerror();
+        }
+    });
+    reason = failure;
+    return entry;
 }
 
 } // namespace
@@ -61,13 +90,29 @@ PlotFile::PlotFile(const CliOptions& options, const WSeries& source, const WSeri
     : target(*options.plot), file(std::make_unique<ReplacingFile>(target, namingFor(target))) {
     if (!file->isOpen())
         throw plotError(target, file->error());
-    const auto sourceSamples = samplesOf(&source);
-    const auto resultSamples = samplesOf(&result);
-    const auto referenceSamples = samplesOf(reference);
-    const PlotLabels labels = labelsOf(options);
-    if (!renderPlot(sourceSamples.get(), resultSamples.get(), referenceSamples.get(),
-                    QString::fromStdString(file->writePath()),
-                    QSize(options.plotSize.width, options.plotSize.height), &labels))
+    std::string reason;
+    DrawPlot* draw = drawPlot(reason);
+    if (!draw)
+        throw CliError(CliError::inputOutput,
+                       "cannot write the plot to " + FileName::quoted(target) +
+                           ": the plot module cannot be loaded (" + reason + ")");
+    const std::string path = file->writePath();
+    const std::string names[3] = {
+        "source: " + nameOf(options.input),
+        "result: " + (options.output ? nameOf(*options.output) : std::string("standard output")),
+        "reference: " + nameOf(options.compare.value_or(""))};
+    const PlotRequest request{source.data,
+                              source.length,
+                              result.data,
+                              result.length,
+                              reference ? reference->data : nullptr,
+                              reference ? reference->length : 0,
+                              path.c_str(),
+                              options.plotSize.width,
+                              options.plotSize.height,
+                              options.plotTitle.c_str(),
+                              {names[0].c_str(), names[1].c_str(), names[2].c_str()}};
+    if (!draw(&request))
         throw CliError(CliError::inputOutput, "cannot write the plot to " +
                                                   FileName::quoted(target) +
                                                   ": the picture could not be drawn");

@@ -73,6 +73,10 @@ desktop-file-validate "$scratch/root/usr/share/applications/wshrink.desktop"
 "$scratch/root/usr/bin/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt" \
     -c "$source/examples/doppler.txt" -o "$scratch/doppler.txt"
 cmp <("$build/cli/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt") "$scratch/doppler.txt"
+# The plot module is found from where the packaged program lies.
+"$scratch/root/usr/bin/wshrink-cli" "$source/examples/doppler-noisy.txt" -o "$scratch/plotted.txt" \
+    --plot "$scratch/doppler.png"
+[ -s "$scratch/doppler.png" ] || { echo "the packaged wshrink-cli drew no plot"; exit 1; }
 # The Python module, where the build has one, imports from its place in the package and
 # computes. (The place follows the build's prefix: /usr/lib/python3/dist-packages in the package
 # of scripts/package.sh, which configures for /usr.)
