@@ -27,16 +27,12 @@ struct Task {
     std::string refusal; // why the file is not run, as far as the list tells; empty when it is
 };
 
-std::string baseName(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::vector<Task> tasksOf(const CliOptions& options, const std::string& directory) {
     std::vector<Task> tasks;
     std::map<std::string, std::string> firstFor; // target -> the input that writes it
     for (const std::string& input : options.inputs) {
-        Task& task = tasks.emplace_back(Task{input, directory + "/" + baseName(input), ""});
+        Task& task =
+            tasks.emplace_back(Task{input, directory + "/" + FileName::withoutFolders(input), ""});
         const auto [taken, fresh] = firstFor.emplace(task.target, input);
         if (!fresh)
             task.refusal = FileName::quoted(input) + " would be written to " +

@@ -25,6 +25,11 @@ std::string FileName::quoted(const std::string& name) {
     return text + "'";
 }
 
+std::string FileName::withoutFolders(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool FileName::same(const std::string& first, const std::string& second) {
     struct stat a, b;
     const int firstError = stat(first.c_str(), &a) == 0 ? 0 : errno;

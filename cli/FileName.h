@@ -10,4 +10,6 @@ public:
     static std::string quoted(const std::string& name);
     // True when both names lead to the same file, existing or not: through links, "." and "..".
     static bool same(const std::string& first, const std::string& second);
+    // The name without its folders: what follows the last '/'.
+    static std::string withoutFolders(const std::string& path);
 };

@@ -22,16 +22,10 @@ CliError plotError(const std::string& target, int error) {
                                                ": " + std::strerror(error));
 }
 
-// The name without its folders.
-std::string fileNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The SVG writer tells the format by the name's suffix, so an SVG is drawn under a hidden name
 // that keeps it; other pictures go into an unnamed file.
 ReplacingFile::Naming namingFor(const std::string& target) {
-    const std::string name = fileNameOf(target);
+    const std::string name = FileName::withoutFolders(target);
     const auto dot = name.rfind('.');
     std::string suffix = dot == std::string::npos ? std::string() : name.substr(dot + 1);
     std::transform(suffix.begin(), suffix.end(), suffix.begin(),
@@ -42,7 +36,7 @@ ReplacingFile::Naming namingFor(const std::string& target) {
 
 // The legend names a file without its folders, which would crowd the picture.
 std::string nameOf(const std::string& file) {
-    return file == "-" ? "standard input" : fileNameOf(file);
+    return file == "-" ? "standard input" : FileName::withoutFolders(file);
 }
 
 // The folder of the running program, found through /proc.
