@@ -3,25 +3,21 @@
 #include "platform/TextModeReader.h"
 #include "series/NumberScanner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-bool numberByte(unsigned char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E' ||
-           c == ' ' || (c >= '\t' && c <= '\r');
-}
-
 // Sixteen bytes at a time in GNU vector types (SSE2 or NEON): a byte at a time, the scan took
-// longer than reading the numbers.
+// longer than reading the numbers. The last bytes go through the same test, padded with blanks.
 bool anyOtherByte(const char* data, std::size_t n) {
     typedef unsigned char Bytes __attribute__((vector_size(16)));
     Bytes other{};
-    std::size_t i = 0;
-    for (; i + sizeof(Bytes) <= n; i += sizeof(Bytes)) {
+    for (std::size_t i = 0; i < n; i += sizeof(Bytes)) {
         Bytes c;
-        std::memcpy(&c, data + i, sizeof c);
+        std::memset(&c, ' ', sizeof c);
+        std::memcpy(&c, data + i, std::min(sizeof c, n - i));
         const auto ok = (c - '0' <= 9) | (c - '\t' <= '\r' - '\t') | (c == '+') | (c == '-') |
                         (c == '.') | (c == 'e') | (c == 'E') | (c == ' ');
         other |= ~reinterpret_cast<const Bytes&>(ok);
@@ -29,8 +25,6 @@ bool anyOtherByte(const char* data, std::size_t n) {
     bool found = false;
     for (std::size_t k = 0; k < sizeof(Bytes); ++k)
         found |= other[k] != 0;
-    for (; i < n; ++i)
-        found |= !numberByte(static_cast<unsigned char>(data[i]));
     return found;
 }
 
