@@ -13,6 +13,28 @@ namespace {
 // Keeps the buffers off each other's 4 KiB alias.
 constexpr long long bufferGap = 40;
 
+// Points a slot at a series while a driver call runs, and at nothing again after it.
+template <class Series> class PointedAt {
+public:
+    PointedAt(Series*& slot, Series* series) : slot(slot) { slot = series; }
+    ~PointedAt() { slot = nullptr; }
+    PointedAt(const PointedAt&) = delete;
+    PointedAt& operator=(const PointedAt&) = delete;
+
+private:
+    Series*& slot;
+};
+
+// What level 0's step, reading from one series and writing the other, leaves to copy: the whole
+// series where the step did not run, else a last coefficient that no step touches.
+void completeLevelZero(const WSeries& from, WSeries& to, bool stepRan) {
+    const long long n = from.length;
+    if (!stepRan && n > 0)
+        std::memcpy(to.data, from.data, sizeof(double) * static_cast<std::size_t>(n));
+    else if (stepRan && n % 2)
+        to.data[n - 1] = from.data[n - 1];
+}
+
 double* alignedAt(double* p, std::uintptr_t vectorBytes) {
     const auto address = reinterpret_cast<std::uintptr_t>(p);
     return p + ((vectorBytes - address % vectorBytes) % vectorBytes) / sizeof(double);
@@ -55,18 +77,10 @@ void WaveFWT::forward(const WSeries& input, int count) {
     if (work->length != input.length)
         work->resize(input.length);
     {
-        struct Reset {
-            const WSeries*& source;
-            ~Reset() { source = nullptr; }
-        } reset{levelZeroSource};
-        levelZeroSource = &input;
+        const PointedAt<const WSeries> source(levelZeroSource, &input);
         forwardLevels(count);
     }
-    const long long n = input.length;
-    if (level == 0 && n > 0)
-        std::memcpy(work->data, input.data, sizeof(double) * static_cast<std::size_t>(n));
-    else if (n % 2)
-        work->data[n - 1] = input.data[n - 1];
+    completeLevelZero(input, *work, level > 0);
 }
 
 // As inverse(output, -1), but in plain mode level 0's step writes output itself; the work series
@@ -81,18 +95,10 @@ void WaveFWT::rebuild(WSeries& output) {
         output.resize(work->length);
     levelZeroWritten = false;
     {
-        struct Reset {
-            WSeries*& target;
-            ~Reset() { target = nullptr; }
-        } reset{levelZeroTarget};
-        levelZeroTarget = &output;
+        const PointedAt<WSeries> target(levelZeroTarget, &output);
         inverseLevels(-1);
     }
-    const long long n = work->length;
-    if (!levelZeroWritten && n > 0)
-        std::memcpy(output.data, work->data, sizeof(double) * static_cast<std::size_t>(n));
-    else if (levelZeroWritten && n % 2)
-        output.data[n - 1] = work->data[n - 1];
+    completeLevelZero(*work, output, levelZeroWritten);
     if (levelZeroWritten)
         level = 1;
 }
