@@ -12,6 +12,13 @@ struct FiniteCheck {
         return (std::bit_cast<std::uint64_t>(x) & exponent) + exponentUnit;
     }
     static bool allFinite(std::uint64_t carries) { return (carries & sign) == 0; }
+    // Copies count samples and tells whether all of them are finite.
+    static bool copy(const double* from, long long count, double* to) {
+        std::uint64_t carries = 0;
+        for (long long i = 0; i < count; ++i)
+            carries |= carry(to[i] = from[i]);
+        return allFinite(carries);
+    }
 
 private:
     static constexpr std::uint64_t exponent = 0x7ff0000000000000u;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
-#include <cstdint>
 
 namespace {
 
@@ -92,12 +91,8 @@ bool PeriodicDecomposition::decompose(const double* x, int n, std::span<double* 
         finite = layout.split(work.data, even, run, details, deepest) && finite;
         source = deepest;
     }
-    if (levels == 0) {
-        std::uint64_t carries = 0;
-        for (int i = 0; i < n; ++i)
-            carries |= FiniteCheck::carry(bands[0][i] = x[i]);
-        finite = FiniteCheck::allFinite(carries);
-    }
+    if (levels == 0)
+        finite = FiniteCheck::copy(x, n, bands[0]);
     return finite;
 }
 
@@ -148,8 +143,5 @@ bool PeriodicDecomposition::reconstruct(std::span<const double* const> bands,
         approximation.assign(work.data, work.data + work.length);
         source = approximation.data();
     }
-    std::uint64_t carries = 0;
-    for (int i = 0; i < lengths[0]; ++i)
-        carries |= FiniteCheck::carry(out[i] = source[i]);
-    return FiniteCheck::allFinite(carries);
+    return FiniteCheck::copy(source, lengths[0], out);
 }
