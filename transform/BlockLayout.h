@@ -6,24 +6,27 @@
 #include <cstdint>
 #include <cstring>
 
-// One block of a filter step in the lane layout: block output e = lane * rows + row sits at entry
-// row * Lanes + lane of a buffer, and so does the stream entry that its window starts with.
+// One block of a filter step in the lane layout: block output e = lane * laneRows + row sits at
+// entry row * Lanes + lane of a buffer, and so does the stream entry that its window starts with.
+// Each lane takes `rows` outputs: a block's own share of them (laneRows == rows), or, where every
+// lane takes a whole part of a level, the rows of that part that the block works on.
 // Stream 1 always starts one coefficient after stream 0, and an output's two channels go to
 // neighbouring positions, so both streams are gathered, and both channels scattered, as pairs.
 // Only data moves here: the same code serves every lane count, and InstructionSet compiles it
 // once for each.
 template <int Lanes> struct BlockLayout {
     long long rows;
-    long long entries; // stream entries per lane: rows + keep
+    long long entries;  // stream entries per lane: rows + keep
+    long long laneRows; // outputs from one lane's first to the next lane's first
 
-    // streams[s][v * Lanes + k] = coefficient first + s + 2 (k rows + v) for the `wanted`
+    // streams[s][v * Lanes + k] = coefficient first + s + 2 (k laneRows + v) for the `wanted`
     // entries of the block (count + keep of them in all), 0 past them: such outputs are
     // computed, never written. With Evens the even coefficients come from the reader's evens
     // (a strided node and an even first only).
     template <bool Unit, bool Evens = false>
     void gather(double* const* streams, const NodeReader& x, long long first,
                 long long wanted) const {
-        if (rows > shortRows || entries - rows > longestKeep) {
+        if (rows > shortRows || entries - rows > longestKeep || laneRows != rows) {
             gatherFrom<Unit, Evens>(streams, x, first, wanted);
             return;
         }
@@ -51,14 +54,14 @@ private:
         double* const stream[2] = {streams[0], streams[1]};
         long long inLane[Lanes];
         for (int k = 0; k < Lanes; ++k)
-            inLane[k] = std::clamp(wanted - k * rows, 0LL, entries);
+            inLane[k] = std::clamp(wanted - k * laneRows, 0LL, entries);
         // Rows whose entries all lie inside the node need neither wrap-around nor padding.
-        const long long last = first + 1 + 2 * (Lanes - 1) * rows;
+        const long long last = first + 1 + 2 * (Lanes - 1) * laneRows;
         const long long low = std::clamp((1 - first) / 2, 0LL, entries);
         const long long high =
             std::clamp(std::min((x.period - last + 1) / 2, inLane[Lanes - 1]), low, entries);
         const double* lane0 = x.node + first * x.step;
-        const long long laneStride = 2 * rows * x.step;
+        const long long laneStride = 2 * laneRows * x.step;
         // Where every pair is a cache line of its own, ask for the lines some rows ahead: the
         // lanes' strides are too long for the hardware to follow them in time.
         const std::uintptr_t ahead = x.step >= 8 ? prefetchRows * 2 * x.step * sizeof(double) : 0;
@@ -71,9 +74,9 @@ private:
             Pair a, b;
             static_assert(!(Unit && Evens));
             if constexpr (Evens) {
-                const double* even = x.evens + first / 2 + k * rows + v;
+                const double* even = x.evens + first / 2 + k * laneRows + v;
                 a = Pair{even[0], at[x.step]};
-                b = Pair{even[rows], at[laneStride + x.step]};
+                b = Pair{even[laneRows], at[laneStride + x.step]};
             } else {
                 a = loadPair<Unit>(at, x.step);
                 b = loadPair<Unit>(at + laneStride, x.step);
@@ -87,7 +90,7 @@ private:
         // path only in the rows where it must.
         long long pairLow[Lanes / 2], pairHigh[Lanes / 2];
         for (int k = 0; k < Lanes; k += 2) {
-            const long long a = first + 2 * k * rows, b = a + laneStride / x.step;
+            const long long a = first + 2 * k * laneRows, b = a + laneStride / x.step;
             pairLow[k / 2] = std::min(std::max(0LL, (1 - a) / 2), entries);
             pairHigh[k / 2] = std::clamp(std::min({(x.period - b) / 2, inLane[k], inLane[k + 1]}),
                                          pairLow[k / 2], entries);
@@ -100,10 +103,10 @@ private:
                 }
                 for (int s = 0; s < 2; ++s)
                     for (int j = k; j < k + 2; ++j)
-                        stream[s][v * Lanes + j] = v >= inLane[j] ? 0.0
-                                                   : Evens
-                                                       ? x.withEvens(first + s + 2 * (j * rows + v))
-                                                       : x(first + s + 2 * (j * rows + v));
+                        stream[s][v * Lanes + j] =
+                            v >= inLane[j] ? 0.0
+                            : Evens        ? x.withEvens(first + s + 2 * (j * laneRows + v))
+                                           : x(first + s + 2 * (j * laneRows + v));
             }
         };
         for (long long v = 0; v < low; ++v)
@@ -127,11 +130,11 @@ public:
         if (lows)
             for (int k = 0; k < Lanes; ++k)
                 for (long long v = 0; v < rows && k * rows + v < count; ++v)
-                    lows[i0 + k * rows + v] = outputs[0][v * Lanes + k];
+                    lows[i0 + k * laneRows + v] = outputs[0][v * Lanes + k];
         // Locals, as the stores below may alias anything the pointers point at.
         const double* const output[2] = {outputs[0], outputs[1]};
         double* const pair0 = node + 2 * i0 * step;
-        const long long laneStride = 2 * rows * step;
+        const long long laneStride = 2 * laneRows * step;
         const long long full = std::clamp(count - (Lanes - 1) * rows, 0LL, rows);
         long long first = 0;
         if constexpr (Unit && Lanes % 8 == 0)

@@ -8,6 +8,8 @@
 //
 // correlate<Width>() computes, for u < count, with c[t] the coefficient of term t,
 //   out[u] = (((0.0 + c[0] * src[0][u]) + c[1] * src[1][u]) + ...) + c[T-1] * src[T-1][u]
+// correlate<Width, 2>() reads every other vector of each source instead: entry u of a source is
+// src[t][2 Width (u / Width) + u % Width], the even rows of a buffer of rows of Width doubles.
 // with every product and sum rounded on its own (no fused multiply-add), so the result is the
 // same to the bit whatever the vector width and the instruction set that runs it. Outputs are
 // vectorised, never the terms. out and every src[t] must be aligned to Width doubles; term t's
@@ -24,7 +26,7 @@ public:
         typedef double Vector __attribute__((vector_size(Width * sizeof(double)), may_alias));
     };
 
-    template <int Width>
+    template <int Width, int SourceRows = 1>
     [[gnu::always_inline]] static inline void correlate(double* out, long long count,
                                                         const double* coef,
                                                         const double* const* src, int terms);
@@ -36,7 +38,7 @@ private:
     static constexpr int copies = InstructionSet::coefficientCopies;
 };
 
-template <int Width>
+template <int Width, int SourceRows>
 inline void FilterKernels::correlate(double* out, long long count, const double* coef,
                                      const double* const* src, int terms) {
     static_assert(Width <= copies, "a coefficient vector must fit its copies");
@@ -53,9 +55,9 @@ inline void FilterKernels::correlate(double* out, long long count, const double*
             V c;
             std::memcpy(&c, coef + t * copies, sizeof c);
             // Aligned loads, which the multiplies can take straight from memory.
-            const V* x = reinterpret_cast<const V*>(src[t] + u);
+            const V* x = reinterpret_cast<const V*>(src[t] + u * SourceRows);
             for (int r = 0; r < rows; ++r)
-                sum[r] += c * x[r];
+                sum[r] += c * x[r * SourceRows];
         }
         // Row by row, so that the sums go straight from registers to out.
 #pragma GCC unroll 16
@@ -66,7 +68,7 @@ inline void FilterKernels::correlate(double* out, long long count, const double*
         V sum{};
         for (int t = 0; t < terms; ++t) {
             V x;
-            std::memcpy(&x, src[t] + u, sizeof x);
+            std::memcpy(&x, src[t] + u * SourceRows, sizeof x);
             sum += coef[t * copies] * x;
         }
         std::memcpy(out + u, &sum, sizeof sum);
@@ -74,7 +76,7 @@ inline void FilterKernels::correlate(double* out, long long count, const double*
     for (; u < count; ++u) {
         double sum = 0.0;
         for (int t = 0; t < terms; ++t)
-            sum += coef[t * copies] * src[t][u];
+            sum += coef[t * copies] * src[t][(u - u % Width) * SourceRows + u % Width];
         out[u] = sum;
     }
 }

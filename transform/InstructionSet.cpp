@@ -1,6 +1,7 @@
 #include "transform/InstructionSet.h"
 
 #include "platform/DiagnosticStream.h"
+#include "transform/LaneChain.h"
 #include "transform/StepBlocks.h"
 
 #include <cstdlib>
@@ -18,14 +19,27 @@ using Isa = InstructionSet::Isa;
     StepBlocks(blocks).run<2>();
 }
 
+[[gnu::flatten]] void chainBaseline(const LaneChain& chain) {
+    LaneChain(chain).run<2>();
+}
+
 #if defined(__x86_64__)
 [[gnu::target("avx2"), gnu::flatten]] void runAvx2(const StepBlocks& blocks) {
     StepBlocks(blocks).run<4>();
 }
 
+[[gnu::target("avx2"), gnu::flatten]] void chainAvx2(const LaneChain& chain) {
+    LaneChain(chain).run<4>();
+}
+
 [[gnu::target("avx512f,avx512dq,avx512vl"), gnu::flatten]] void
 runAvx512(const StepBlocks& blocks) {
     StepBlocks(blocks).run<8>();
+}
+
+[[gnu::target("avx512f,avx512dq,avx512vl"), gnu::flatten]] void
+chainAvx512(const LaneChain& chain) {
+    LaneChain(chain).run<8>();
 }
 #endif
 
@@ -59,13 +73,13 @@ bool never() {
 
 // One row per instruction set of Isa, baseline first.
 const Instance instances[] = {
-    {"baseline", {Isa::Baseline, 2, 16, runBaseline}, always},
+    {"baseline", {Isa::Baseline, 2, 16, runBaseline, chainBaseline}, always},
 #if defined(__x86_64__)
-    {"avx2", {Isa::Avx2, 4, 32, runAvx2}, hasAvx2},
-    {"avx512", {Isa::Avx512, 8, 64, runAvx512}, hasAvx512},
+    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2}, hasAvx2},
+    {"avx512", {Isa::Avx512, 8, 64, runAvx512, chainAvx512}, hasAvx512},
 #else
-    {"avx2", {Isa::Avx2, 4, 32, nullptr}, never},
-    {"avx512", {Isa::Avx512, 8, 64, nullptr}, never},
+    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr}, never},
+    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr}, never},
 #endif
 };
 

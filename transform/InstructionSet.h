@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+struct LaneChain;
 struct StepBlocks;
 
 // The one gate for every choice that depends on the processor's instruction set: which compiled
@@ -38,6 +39,7 @@ public:
         std::uintptr_t vectorBytes; // every buffer that the step's kernel reads or writes
                                     // starts at a multiple of this
         void (*runBlocks)(const StepBlocks&);
+        void (*runLaneChain)(const LaneChain&);
     };
 
     struct Choice {

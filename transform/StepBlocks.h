@@ -38,7 +38,7 @@ template <int Lanes> void StepBlocks::run() const {
     const auto count = [&](long long i0) { return std::min(blockOutputs, half - i0); };
     const auto layout = [&](long long i0) {
         const long long rows = (count(i0) + Lanes - 1) / Lanes;
-        return BlockLayout<Lanes>{rows, rows + keep};
+        return BlockLayout<Lanes>{rows, rows + keep, rows};
     };
     const auto gather = [&](long long i0) {
         const BlockLayout<Lanes> block = layout(i0);

@@ -1,6 +1,7 @@
 #include "transform/WaveFWT.h"
 
 #include "transform/InstructionSet.h"
+#include "transform/LaneChain.h"
 #include "transform/StepBlocks.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@ namespace {
 
 // Keeps the buffers off each other's 4 KiB alias.
 constexpr long long bufferGap = 40;
+
+// What this engine takes for a second-level cache's size.
+constexpr long long secondLevelCacheBytes = 1LL << 20;
 
 // Points a slot at a series while a driver call runs, and at nothing again after it.
 template <class Series> class PointedAt {
@@ -130,8 +134,16 @@ void WaveFWT::runDeferred(bool forward) {
                deferred.levels[i + run] == deferred.levels[i] + (forward ? run : -run))
             ++run;
         const int first = forward ? deferred.levels[i] : deferred.levels[i] - run + 1;
-        runCompact(first, run, forward);
         i += run;
+        if (forward && first == 0 && levelZeroSource) {
+            const int chained = chainLeadingLevels(run);
+            if (chained > 0) {
+                if (run > chained)
+                    runCompact(chained, run - chained, true);
+                continue;
+            }
+        }
+        runCompact(first, run, forward);
     }
 }
 
@@ -185,9 +197,8 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
     // last step, where the separate pass would fetch a cache line for every coefficient; below
     // that the pass costs less than the step's extra work.
     const auto handsOver = [&](int c) {
-        constexpr long long cacheBytes = 1LL << 20;
         return copy[c].length * copy[c].stride * static_cast<long long>(sizeof(double)) >
-               cacheBytes;
+               secondLevelCacheBytes;
     };
     // Level 0 of a forward() reads the input in place of the work series' copy of it; level 0
     // of a rebuild() writes the output in place of the work series.
@@ -298,34 +309,39 @@ void WaveFWT::finishPlan(StepPlan& p) const {
         p.keep = std::max(p.keep, *std::max_element(p.offset[c].begin(), p.offset[c].end()));
 }
 
-void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
-                      const StepPlan& p, const double* evens, double* lows) {
-    const int taps = filterLength;
-    const long long period = 2 * half;
+// A block's buffers, each a row of `lanes` doubles per entry: two streams, two outputs, and then
+// `extra` doubles. The gaps are whole numbers of vectors, so every buffer stays aligned.
+WaveFWT::StepBuffers WaveFWT::stepBuffers(const StepPlan& p, long long extra) {
     const InstructionSet::Kernels& kernels = InstructionSet::active();
-    const int lanes = kernels.lanes;
+    const long long lanes = kernels.lanes;
     const long long rowsPerBlock = StepBlocks::blockOutputs / lanes;
-
-    // Buffers, each a row of `lanes` doubles per entry: two streams, two outputs, the saved head.
-    // The gap is a whole number of vectors, so every buffer stays aligned.
-    const long long lastIndex = 2 * (half - 1 + p.keep) + (p.base + 1);
-    const long long headCount = std::max(0LL, lastIndex - period + 1);
     const long long streamSize = (rowsPerBlock + p.keep) * lanes + bufferGap;
     const long long outputSize = rowsPerBlock * lanes + bufferGap;
     const long long alignmentSlack = static_cast<long long>(kernels.vectorBytes / sizeof(double));
     scratch.resize(
-        static_cast<std::size_t>(2 * streamSize + 2 * outputSize + headCount + alignmentSlack));
-    double* streams[2] = {alignedAt(scratch.data(), kernels.vectorBytes), nullptr};
-    streams[1] = streams[0] + streamSize;
-    double* outputs[2] = {streams[1] + streamSize, streams[1] + streamSize + outputSize};
-    double* head = outputs[1] + outputSize;
+        static_cast<std::size_t>(2 * streamSize + 2 * outputSize + extra + alignmentSlack));
+    StepBuffers b;
+    b.streams[0] = alignedAt(scratch.data(), kernels.vectorBytes);
+    b.streams[1] = b.streams[0] + streamSize;
+    b.outputs[0] = b.streams[1] + streamSize;
+    b.outputs[1] = b.outputs[0] + outputSize;
+    b.extra = b.outputs[1] + outputSize;
+    sources.resize(static_cast<std::size_t>(2 * p.taps));
+    for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < p.taps; ++t)
+            sources[c * p.taps + t] = b.streams[p.stream[c][t]] + p.offset[c][t] * lanes;
+    return b;
+}
+
+void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
+                      const StepPlan& p, const double* evens, double* lows) {
+    const long long period = 2 * half;
+    const long long lastIndex = 2 * (half - 1 + p.keep) + (p.base + 1);
+    const long long headCount = std::max(0LL, lastIndex - period + 1);
+    const StepBuffers b = stepBuffers(p, headCount);
+    double* head = b.extra;
     for (long long k = 0; k < headCount; ++k)
         head[k] = from[k * step];
-
-    sources.resize(static_cast<std::size_t>(2 * taps));
-    for (int c = 0; c < 2; ++c)
-        for (int t = 0; t < taps; ++t)
-            sources[c * taps + t] = streams[p.stream[c][t]] + p.offset[c][t] * lanes;
 
     const StepBlocks blocks{node,
                             step,
@@ -334,10 +350,53 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
                             p.base,
                             p.keep,
                             {p.coef[0].data(), p.coef[1].data()},
-                            {&sources[0], &sources[taps]},
-                            taps,
-                            {streams[0], streams[1]},
-                            {outputs[0], outputs[1]},
+                            {&sources[0], &sources[p.taps]},
+                            p.taps,
+                            {b.streams[0], b.streams[1]},
+                            {b.outputs[0], b.outputs[1]},
                             lows};
-    kernels.runBlocks(blocks);
+    InstructionSet::active().runBlocks(blocks);
+}
+
+// Runs as many of levels 0 .. count - 1 of a forward() from its input as LaneChain takes, and
+// returns how many: none where fewer than two fit, or where the series exceeds a second-level
+// cache. There the lanes' parts lie a multiple of 128 KiB apart, so that the eight streams of
+// each block share their cache sets, and the chain ran 15 % slower than the steps at 2^20.
+int WaveFWT::chainLeadingLevels(int count) {
+    const StepPlan& p = currentPlan(true);
+    const int lanes = InstructionSet::active().lanes;
+    const long long half = work->length >> 1;
+    LaneChain chain{NodeReader{levelZeroSource->data, 1, 2 * half, levelZeroSource->data},
+                    work->data,
+                    half,
+                    0,
+                    p.base,
+                    p.keep,
+                    {p.coef[0].data(), p.coef[1].data()},
+                    {p.stream[0].data(), p.stream[1].data()},
+                    {p.offset[0].data(), p.offset[1].data()},
+                    {},
+                    p.taps,
+                    {},
+                    {},
+                    {}};
+    chain.levels = static_cast<int>(chain.levelsFor(lanes, count));
+    if (chain.levels < 2 ||
+        2 * half * static_cast<long long>(sizeof(double)) > secondLevelCacheBytes)
+        return 0;
+    // Level j's approximation goes to part j % 2, the longest of them from levels 0 and 1.
+    long long partSize[2];
+    for (int j = 0; j < 2; ++j)
+        partSize[j] = (chain.before() + (half >> j) / lanes + chain.after()) * lanes + bufferGap;
+    const StepBuffers b = stepBuffers(p, partSize[0] + partSize[1]);
+    chain.sources[0] = &sources[0];
+    chain.sources[1] = &sources[p.taps];
+    for (int s = 0; s < 2; ++s) {
+        chain.streams[s] = b.streams[s];
+        chain.outputs[s] = b.outputs[s];
+    }
+    chain.parts[0] = b.extra;
+    chain.parts[1] = b.extra + partSize[0];
+    InstructionSet::active().runLaneChain(chain);
+    return chain.levels;
 }

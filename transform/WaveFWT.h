@@ -71,6 +71,13 @@ private:
     // even coefficients from evens and writing channel 0's outputs to lows too where set.
     void runStep(const double* from, double* node, long long step, long long half,
                  const StepPlan& plan, const double* evens = nullptr, double* lows = nullptr);
+    struct StepBuffers {
+        double* streams[2];
+        double* outputs[2];
+        double* extra;
+    };
+    StepBuffers stepBuffers(const StepPlan& plan, long long extra);
+    int chainLeadingLevels(int count);
     void deferSteps();
     void runDeferred(bool forward);
     void runCompact(int first, int levels, bool forward);

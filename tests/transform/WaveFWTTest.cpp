@@ -128,13 +128,14 @@ TEST(WSymlet, StepsMatchTheLiteralLoopsBitForBit) {
 }
 
 // Nodes long enough to be worked in several blocks (a partial last one included), output counts
-// that leave every vector tail, and strides up to 2^10.
+// that leave every vector tail, strides up to 2^10, and levels whose outputs split into equal
+// parts per lane for several levels (6144: a part's last block is partial; 16385: odd).
 TEST(WSymlet, LongNodesMatchTheLiteralLoopsBitForBit) {
     for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
         const SelectedIsa selected(isa);
         ASSERT_EQ(InstructionSet::active().isa, isa);
         for (int order : {2, 3, 8, 21, 30})
-            for (int n : {2048, 3079, 4133}) {
+            for (int n : {2048, 3079, 4133, 6144, 16385}) {
                 const std::vector<double> x = randomSignal(n, static_cast<unsigned>(order + n));
                 const int levels = reference::maxLevels(n, 2 * order);
                 for (int packet : {0, 1})
