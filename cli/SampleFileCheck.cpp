@@ -10,18 +10,30 @@
 namespace {
 
 // Sixteen bytes at a time in GNU vector types (SSE2 or NEON): a byte at a time, the scan took
-// longer than reading the numbers. The last bytes go through the same test, padded with blanks.
+// longer than reading the numbers.
+typedef unsigned char Bytes __attribute__((vector_size(16)));
+
+// 0xff for each byte that no number or blank has, 0 for the others.
+Bytes otherBytes(Bytes c) {
+    const auto ok = (c - '0' <= 9) | (c - '\t' <= '\r' - '\t') | (c == '+') | (c == '-') |
+                    (c == '.') | (c == 'e') | (c == 'E') | (c == ' ');
+    return ~reinterpret_cast<const Bytes&>(ok);
+}
+
+// Whole vectors in the loop, which the compiler keeps in registers; the last bytes go through the
+// same test once, padded with blanks.
 bool anyOtherByte(const char* data, std::size_t n) {
-    typedef unsigned char Bytes __attribute__((vector_size(16)));
     Bytes other{};
-    for (std::size_t i = 0; i < n; i += sizeof(Bytes)) {
+    std::size_t i = 0;
+    for (; i + sizeof(Bytes) <= n; i += sizeof(Bytes)) {
         Bytes c;
-        std::memset(&c, ' ', sizeof c);
-        std::memcpy(&c, data + i, std::min(sizeof c, n - i));
-        const auto ok = (c - '0' <= 9) | (c - '\t' <= '\r' - '\t') | (c == '+') | (c == '-') |
-                        (c == '.') | (c == 'e') | (c == 'E') | (c == ' ');
-        other |= ~reinterpret_cast<const Bytes&>(ok);
+        std::memcpy(&c, data + i, sizeof c);
+        other |= otherBytes(c);
     }
+    Bytes tail;
+    std::memset(&tail, ' ', sizeof tail);
+    std::memcpy(&tail, data + i, n - i);
+    other |= otherBytes(tail);
     bool found = false;
     for (std::size_t k = 0; k < sizeof(Bytes); ++k)
         found |= other[k] != 0;
