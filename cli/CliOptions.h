@@ -27,6 +27,9 @@ struct CliOptions {
 
     // Every INPUT; with more than one, output names the directory the results go to.
     std::vector<std::string> inputs;
+    // Each INPUT into the directory output under its own name: several of them, or one named
+    // INPUT with -o an existing directory (and neither --compare nor --plot).
+    bool intoDirectory = false;
     enum class Format { automatic, samples, table, audio };
     Format format = Format::automatic;
     std::optional<char> delimiter; // as CellText::split takes it

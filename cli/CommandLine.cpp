@@ -156,7 +156,7 @@ void declare(CLI::App& app, TypedOptions& typed) {
     app.get_formatter()->column_width(26);
     app.add_option("INPUT", typed.inputs,
                    "The file to denoise (- for standard input); with several, -o names a "
-                   "directory")
+                   "directory, which one may go into as well")
         ->required()
         ->type_name("");
     typed.samplesGiven = app.add_option("-n,--samples", typed.samples,

@@ -65,9 +65,17 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-void checkSeveral(const CliOptions& options) {
+// Whether a single INPUT goes into the directory that -o names, as several would.
+bool oneIntoDirectory(const CliOptions& options) {
+    return options.inputs.size() == 1 && options.inputs[0] != "-" && options.output &&
+           !options.compare && !options.plot && isDirectory(*options.output);
+}
+
+void checkSeveral(CliOptions& options) {
+    options.intoDirectory = oneIntoDirectory(options);
     if (options.inputs.size() < 2)
         return;
+    options.intoDirectory = true;
     if (!options.output || !isDirectory(*options.output))
         refuse("several INPUTs need -o DIR, an existing directory" +
                (options.output ? ": " + FileName::quoted(*options.output) + " is none"

@@ -155,7 +155,7 @@ void runOne(const CliOptions& options, const ChannelOperation& operation) {
 }
 
 int run(const CliOptions& options) {
-    if (options.inputs.size() > 1)
+    if (options.intoDirectory)
         return BatchRun::run(options);
     runOne(options, channelOperationFor(options));
     return 0;

@@ -107,8 +107,9 @@ const FailingRun cases[] = {
      {"good.txt", "-o", "nowhere/out.txt"},
      1,
      "cannot write the result to 'nowhere/out.txt'"},
+    // Alone, the input would go into the directory; --compare keeps it one file's run.
     {"output is a directory",
-     {"good.txt", "-o", "folder"},
+     {"good.txt", "-c", "good.txt", "-o", "folder"},
      1,
      "cannot write the result to 'folder'"},
 };

@@ -65,6 +65,16 @@ TEST_F(BatchTest, AllGoodIsSuccess) {
     EXPECT_EQ(outcome.err, "");
 }
 
+// One INPUT and -o an existing directory: the result goes into it under the input's name, as with
+// several, where the run had failed on writing a file in the directory's place.
+TEST_F(BatchTest, OneInputGoesIntoTheDirectory) {
+    const CliProcess::Outcome outcome = cli({"one.txt", "-o", "out"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    ASSERT_EQ(cli({"one.txt", "-o", "alone"}).status, 0);
+    EXPECT_EQ(read("out/one.txt"), read("alone"));
+}
+
 // Standard error on a terminal shows the progress, and the line is emptied at the end.
 TEST_F(BatchTest, ATerminalShowsTheProgress) {
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
