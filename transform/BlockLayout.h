@@ -156,6 +156,16 @@ public:
             }
     }
 
+    // node[(2 (i0 + e) + 1) step] = output[entry of e] for every row of every lane: channel 1
+    // alone, where channel 0's positions are written again later.
+    void scatterSecondChannel(double* node, long long step, long long i0,
+                              const double* output) const {
+        double* const odd = node + (2 * i0 + 1) * step;
+        for (int k = 0; k < Lanes; ++k)
+            for (long long v = 0; v < rows; ++v)
+                odd[2 * (k * laneRows + v) * step] = output[v * Lanes + k];
+    }
+
 private:
     typedef double Pair __attribute__((vector_size(16)));
     typedef double Quad __attribute__((vector_size(32)));

@@ -16,9 +16,10 @@
 // holds at row 2v + s of lane k the entry v of stream s of level j + 1. So from level 1 on the
 // kernel reads the buffer's even and odd rows directly, and nothing is gathered; the rows that
 // windows reach before and after a lane's part are the neighbouring lanes' (the last lane wraps
-// to the first, as the period does), copied in once per level. Each level scatters both of its
-// channels into the work series as its step would, so the work series ends as the steps leave
-// it. The same terms in the same order as the steps, so the same bits.
+// to the first, as the period does), copied in once per level. Level 0 and the last level scatter
+// both channels into the work series as a step would; the levels between scatter their details
+// alone, as the next level writes the approximation's positions again. So the work series ends
+// as the steps leave it. The same terms in the same order as the steps, so the same bits.
 struct LaneChain {
     NodeReader source; // level 0's input, at unit stride, not the work series
     double* work;      // node 0 of level j lies at stride 2^j
@@ -89,7 +90,11 @@ template <int Lanes> void LaneChain::run() const {
                     at[t] = from[c][t] + 2 * v0 * Lanes;
                 FilterKernels::correlate<Lanes, 2>(outs[c], rows * Lanes, coef[c], at, terms);
             }
-            block.template scatter<false>(work, step, v0, rows * Lanes, outs, nullptr);
+            // Strided, each output is a store of its own: half of them are spared.
+            if (j + 1 < levels)
+                block.scatterSecondChannel(work, step, v0, outs[1]);
+            else
+                block.template scatter<false>(work, step, v0, rows * Lanes, outs, nullptr);
         }
         if (j + 1 < levels)
             fillBorders<Lanes>(part, rowsPerLane);
