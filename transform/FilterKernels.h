@@ -9,7 +9,8 @@
 // correlate<Width>() computes, for u < count, with c[t] the coefficient of term t,
 //   out[u] = (((0.0 + c[0] * src[0][u]) + c[1] * src[1][u]) + ...) + c[T-1] * src[T-1][u]
 // correlate<Width, 2>() reads every other vector of each source instead: entry u of a source is
-// src[t][2 Width (u / Width) + u % Width], the even rows of a buffer of rows of Width doubles.
+// src[t][2 Width (u / Width) + u % Width], the even rows of a buffer of rows of Width doubles;
+// correlate<Width, 1, 2>() writes out's even rows in the same way.
 // with every product and sum rounded on its own (no fused multiply-add), so the result is the
 // same to the bit whatever the vector width and the instruction set that runs it. Outputs are
 // vectorised, never the terms. out and every src[t] must be aligned to Width doubles; term t's
@@ -26,7 +27,7 @@ public:
         typedef double Vector __attribute__((vector_size(Width * sizeof(double)), may_alias));
     };
 
-    template <int Width, int SourceRows = 1>
+    template <int Width, int SourceRows = 1, int OutputRows = 1>
     [[gnu::always_inline]] static inline void correlate(double* out, long long count,
                                                         const double* coef,
                                                         const double* const* src, int terms);
@@ -38,7 +39,7 @@ private:
     static constexpr int copies = InstructionSet::coefficientCopies;
 };
 
-template <int Width, int SourceRows>
+template <int Width, int SourceRows, int OutputRows>
 inline void FilterKernels::correlate(double* out, long long count, const double* coef,
                                      const double* const* src, int terms) {
     static_assert(Width <= copies, "a coefficient vector must fit its copies");
@@ -62,7 +63,7 @@ inline void FilterKernels::correlate(double* out, long long count, const double*
         // Row by row, so that the sums go straight from registers to out.
 #pragma GCC unroll 16
         for (int r = 0; r < rows; ++r)
-            std::memcpy(out + u + r * Width, &sum[r], sizeof sum[r]);
+            std::memcpy(out + (u + r * Width) * OutputRows, &sum[r], sizeof sum[r]);
     }
     for (; u + Width <= count; u += Width) {
         V sum{};
@@ -71,12 +72,12 @@ inline void FilterKernels::correlate(double* out, long long count, const double*
             std::memcpy(&x, src[t] + u * SourceRows, sizeof x);
             sum += coef[t * copies] * x;
         }
-        std::memcpy(out + u, &sum, sizeof sum);
+        std::memcpy(out + u * OutputRows, &sum, sizeof sum);
     }
     for (; u < count; ++u) {
         double sum = 0.0;
         for (int t = 0; t < terms; ++t)
             sum += coef[t * copies] * src[t][(u - u % Width) * SourceRows + u % Width];
-        out[u] = sum;
+        out[(u - u % Width) * OutputRows + u % Width] = sum;
     }
 }

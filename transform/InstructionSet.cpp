@@ -73,13 +73,13 @@ bool never() {
 
 // One row per instruction set of Isa, baseline first.
 const Instance instances[] = {
-    {"baseline", {Isa::Baseline, 2, 16, runBaseline, chainBaseline}, always},
+    {"baseline", {Isa::Baseline, 2, 16, runBaseline, chainBaseline, true}, always},
 #if defined(__x86_64__)
-    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2}, hasAvx2},
-    {"avx512", {Isa::Avx512, 8, 64, runAvx512, chainAvx512}, hasAvx512},
+    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2, true}, hasAvx2},
+    {"avx512", {Isa::Avx512, 8, 64, runAvx512, chainAvx512, false}, hasAvx512},
 #else
-    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr}, never},
-    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr}, never},
+    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr, false}, never},
+    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr, false}, never},
 #endif
 };
 

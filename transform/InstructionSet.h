@@ -40,6 +40,9 @@ public:
                                     // starts at a multiple of this
         void (*runBlocks)(const StepBlocks&);
         void (*runLaneChain)(const LaneChain&);
+        // Whether a rebuild's lowest levels run as a LaneChain: with eight lanes the chain gained
+        // nothing at 2^14 and lost 7 to 13 % at 2^10 against the steps; with four, 4 to 11 %.
+        bool chainsInverse;
     };
 
     struct Choice {

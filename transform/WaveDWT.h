@@ -28,8 +28,9 @@ public:
     virtual void forward(const WSeries& input, int count);
     virtual void inverse(WSeries& output, int count);
     // The full inverse into output, the same samples as inverse(output, -1), for callers that
-    // want the signal in output only: the work series may be left one level up (level 1, its
-    // coefficients then as the last step found them), which spares copying the signal across.
+    // want the signal in output only: the work series may be left some levels up (level 1 or
+    // more, its coefficients then as the steps up to that level left them), which spares copying
+    // the signal across.
     virtual void rebuild(WSeries& output);
     virtual void forwardLevels(int count);
     virtual void inverseLevels(int count);

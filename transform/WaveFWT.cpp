@@ -88,8 +88,9 @@ void WaveFWT::forward(const WSeries& input, int count) {
 }
 
 // As inverse(output, -1), but in plain mode level 0's step writes output itself; the work series
-// then stays at level 1, and only a last coefficient that the step leaves alone is copied, or the
-// whole series where level 0 does not run.
+// then stays at the level its steps reached (1, or above the lane chain), and only a last
+// coefficient that the steps leave alone is copied, or the whole series where level 0 does not
+// run.
 void WaveFWT::rebuild(WSeries& output) {
     if (packet || &output == work) {
         WaveDWT::rebuild(output);
@@ -97,14 +98,14 @@ void WaveFWT::rebuild(WSeries& output) {
     }
     if (output.length != work->length)
         output.resize(work->length);
-    levelZeroWritten = false;
+    levelsBesideWork = 0;
     {
         const PointedAt<WSeries> target(levelZeroTarget, &output);
         inverseLevels(-1);
     }
-    completeLevelZero(*work, output, levelZeroWritten);
-    if (levelZeroWritten)
-        level = 1;
+    completeLevelZero(*work, output, levelsBesideWork > 0);
+    if (levelsBesideWork > 0)
+        level = levelsBesideWork;
 }
 
 // The driver decides which levels run (plain mode: node 0 of each, in order); they run after it.
@@ -135,11 +136,17 @@ void WaveFWT::runDeferred(bool forward) {
             ++run;
         const int first = forward ? deferred.levels[i] : deferred.levels[i] - run + 1;
         i += run;
-        if (forward && first == 0 && levelZeroSource) {
-            const int chained = chainLeadingLevels(run);
-            if (chained > 0) {
-                if (run > chained)
-                    runCompact(chained, run - chained, true);
+        if (first == 0 && (forward ? levelZeroSource != nullptr : levelZeroTarget != nullptr)) {
+            LaneChain chain = laneChain(run, forward);
+            if (chain.levels > 0) {
+                // The deeper levels run on the work series after the chain (forward), before it
+                // (inverse).
+                if (forward)
+                    runLaneChain(chain);
+                if (run > chain.levels)
+                    runCompact(chain.levels, run - chain.levels, forward);
+                if (!forward)
+                    runLaneChain(chain);
                 continue;
             }
         }
@@ -208,7 +215,8 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
         const bool outer = first + j == 0;
         const double* from = outer && levelZeroSource ? levelZeroSource->data : on.at;
         double* to = outer && levelZeroTarget ? levelZeroTarget->data : on.at;
-        levelZeroWritten = levelZeroWritten || to != on.at;
+        if (to != on.at)
+            levelsBesideWork = 1;
         double* next =
             r == G - 1 && j + 1 < levels && handsOver(j / G) ? copy[j / G + 1].at : nullptr;
         runStep(from, to, on.stride << r, on.length >> (r + 1), plan, forward ? nullptr : next,
@@ -358,16 +366,20 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
     InstructionSet::active().runBlocks(blocks);
 }
 
-// Runs as many of levels 0 .. count - 1 of a forward() from its input as LaneChain takes, and
-// returns how many: none where fewer than two fit, or where the series exceeds a second-level
-// cache. There the lanes' parts lie a multiple of 128 KiB apart, so that the eight streams of
-// each block share their cache sets, and the chain ran 15 % slower than the steps at 2^20.
-int WaveFWT::chainLeadingLevels(int count) {
-    const StepPlan& p = currentPlan(true);
-    const int lanes = InstructionSet::active().lanes;
+// The lane chain of levels 0 .. count - 1 of a forward() from its input or a rebuild() into its
+// output, with as many of them as it takes (chain.levels): none where fewer than two fit, where
+// the instruction set leaves the inverse to the steps, or where the series exceeds a second-level
+// cache. There the lanes' parts lie far apart in the work
+// series, and every level moves its part buffers beside the work series' lines: the forward ran
+// 12 to 20 % slower than the steps at 2^20 and 1024000 samples.
+LaneChain WaveFWT::laneChain(int count, bool forward) {
+    const StepPlan& p = currentPlan(forward);
     const long long half = work->length >> 1;
-    LaneChain chain{NodeReader{levelZeroSource->data, 1, 2 * half, levelZeroSource->data},
+    LaneChain chain{forward,
+                    {},
                     work->data,
+                    forward ? nullptr : levelZeroTarget->data,
+                    nullptr,
                     half,
                     0,
                     p.base,
@@ -380,23 +392,35 @@ int WaveFWT::chainLeadingLevels(int count) {
                     {},
                     {},
                     {}};
-    chain.levels = static_cast<int>(chain.levelsFor(lanes, count));
-    if (chain.levels < 2 ||
-        2 * half * static_cast<long long>(sizeof(double)) > secondLevelCacheBytes)
-        return 0;
-    // Level j's approximation goes to part j % 2, the longest of them from levels 0 and 1.
-    long long partSize[2];
-    for (int j = 0; j < 2; ++j)
-        partSize[j] = (chain.before() + (half >> j) / lanes + chain.after()) * lanes + bufferGap;
-    const StepBuffers b = stepBuffers(p, partSize[0] + partSize[1]);
+    const int fit = static_cast<int>(chain.levelsFor(InstructionSet::active().lanes, count));
+    const bool chains = forward || InstructionSet::active().chainsInverse;
+    if (chains && fit >= 2 &&
+        2 * half * static_cast<long long>(sizeof(double)) <= secondLevelCacheBytes)
+        chain.levels = fit;
+    return chain;
+}
+
+// Gives the chain its buffers and runs it.
+void WaveFWT::runLaneChain(LaneChain& chain) {
+    const StepPlan& p = currentPlan(chain.forward);
+    const long long lanes = InstructionSet::active().lanes;
+    const long long half = chain.half;
+    const long long headCount = chain.forward ? 0 : chain.headCount();
+    // The longest part: level 0's approximation forward, level 1's node inverse.
+    const long long partSize = (chain.before() + half / lanes + chain.after()) * lanes + bufferGap;
+    const StepBuffers b = stepBuffers(p, 2 * partSize + headCount);
+    chain.parts[0] = b.extra;
+    chain.parts[1] = b.extra + partSize;
+    chain.head = b.extra + 2 * partSize;
+    if (chain.forward)
+        chain.source = NodeReader{levelZeroSource->data, 1, 2 * half, levelZeroSource->data};
     chain.sources[0] = &sources[0];
     chain.sources[1] = &sources[p.taps];
     for (int s = 0; s < 2; ++s) {
         chain.streams[s] = b.streams[s];
         chain.outputs[s] = b.outputs[s];
     }
-    chain.parts[0] = b.extra;
-    chain.parts[1] = b.extra + partSize[0];
     InstructionSet::active().runLaneChain(chain);
-    return chain.levels;
+    if (!chain.forward)
+        levelsBesideWork = chain.levels;
 }

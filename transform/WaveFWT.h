@@ -2,6 +2,8 @@
 
 #include "transform/WaveDWT.h"
 
+struct LaneChain;
+
 #include <vector>
 
 // One level of a periodic orthogonal two-channel filter bank over the table in coefficients.
@@ -28,7 +30,9 @@
 // back when the levels are done. Same steps, same bits, and no step at a stride where each
 // coefficient takes a cache line of its own. The copies need at most a seventh of the series
 // (N/8 + N/64 + ...). forward() reads its input at level 0 instead of copying it first, and
-// rebuild() writes level 0's output straight into its output.
+// rebuild() writes level 0's output straight into its output. Where the series fits a
+// second-level cache, their lowest levels run as a LaneChain instead, which hands each level's
+// result to the next in the kernel's layout (two buffers of at most half the series).
 // Packet mode and steps called directly run in place in the work series.
 class WaveFWT : public WaveDWT {
 public:
@@ -77,7 +81,8 @@ private:
         double* extra;
     };
     StepBuffers stepBuffers(const StepPlan& plan, long long extra);
-    int chainLeadingLevels(int count);
+    LaneChain laneChain(int count, bool forward);
+    void runLaneChain(LaneChain& chain);
     void deferSteps();
     void runDeferred(bool forward);
     void runCompact(int first, int levels, bool forward);
@@ -99,5 +104,7 @@ private:
     // output of a rebuild() whose level 0 writes it in place of the work series.
     const WSeries* levelZeroSource = nullptr;
     WSeries* levelZeroTarget = nullptr;
-    bool levelZeroWritten = false;
+    // The levels of a rebuild() whose results went beside the work series: 1 where level 0
+    // wrote the output, the lane chain's levels where it ran.
+    int levelsBesideWork = 0;
 };
