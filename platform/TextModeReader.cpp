@@ -26,16 +26,16 @@ TextModeReader::~TextModeReader() {
 
 bool TextModeReader::refill() {
     while (!ended) {
-        if (buffer.empty())
-            buffer.resize(chunkSize);
-        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+        if (!buffer)
+            buffer.reset(new char[chunkSize]);
+        const std::size_t got = std::fread(buffer.get(), 1, chunkSize, file);
         if (got == 0) {
             if (std::ferror(file))
                 errorNumber = errno;
             ended = true;
             break;
         }
-        char* first = buffer.data();
+        char* first = buffer.get();
         char* last = first + got;
         if (char* stop = static_cast<char*>(std::memchr(first, endOfData, got))) {
             ended = true;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 // Reads a file as text-mode bytes: every CR byte is dropped and a Ctrl-Z byte ends the data.
 // The file is read in fixed-size chunks, so only what the caller consumes is read from disk.
@@ -54,7 +54,9 @@ private:
     std::FILE* file;
     bool ownsFile;
     std::size_t chunkSize;
-    std::vector<char> buffer;
+    // Left uninitialised: filling a chunk with zeros before each file's first read took three
+    // times the instructions of the transform of a file of 10^4 samples.
+    std::unique_ptr<char[]> buffer;
     char* next = nullptr;
     char* end = nullptr;
     bool ended = false;
