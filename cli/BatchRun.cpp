@@ -131,6 +131,9 @@ void keepFreedMemory() {
 int BatchRun::run(const CliOptions& options) {
     keepFreedMemory();
     const std::vector<Task> tasks = tasksOf(options, *options.output);
+    // What each file's run copies: without the list of every input, a thousand strings a file.
+    CliOptions perFile = options;
+    perFile.inputs.clear();
     Progress progress(static_cast<long long>(tasks.size()));
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t workers = std::min<std::size_t>(
@@ -141,7 +144,7 @@ int BatchRun::run(const CliOptions& options) {
         for (std::size_t w = 0; w < workers; ++w)
             pool.emplace_back([&] {
                 for (std::size_t i; (i = next++) < tasks.size();)
-                    runTask(tasks[i], options, progress);
+                    runTask(tasks[i], perFile, progress);
             });
         progress.follow();
     }
