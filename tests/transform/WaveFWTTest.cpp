@@ -147,6 +147,23 @@ TEST(WSymlet, LongNodesMatchTheLiteralLoopsBitForBit) {
     }
 }
 
+// Series whose nodes exceed a second-level cache, where the last step on a copy of the chain
+// hands the approximation to the next copy itself (odd and even lengths, a partial last block,
+// depths that stop before the handover and past it): the sweeps above stay below that size.
+TEST(WSymlet, SeriesBeyondTheCacheMatchTheLiteralLoopsBitForBit) {
+    for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
+        const SelectedIsa selected(isa);
+        for (int order : {2, 8, 30})
+            for (int n : {300000, 135171}) {
+                const std::vector<double> x = randomSignal(n, static_cast<unsigned>(order + n));
+                for (int depth : {2, 4, reference::maxLevels(n, 2 * order)})
+                    ASSERT_TRUE(matchesLiteralLoops(order, x, 0, depth))
+                        << InstructionSet::name(isa) << " order " << order << " n " << n
+                        << " depth " << depth;
+            }
+    }
+}
+
 // Levels taken a few at a time, so that runs of levels start below level 0 (where the node lies
 // at a stride in the work series) and end above the deepest: after each call the work series
 // holds the literal loops' bits.
