@@ -44,9 +44,9 @@ struct LaneChain {
     const double* coef[2];
     const int* stream[2]; // term t of channel c: stream stream[c][t], entry u + offset[c][t]
     const int* offset[2];
-    const double* const* sources[2]; // level 0's terms, in the gathered streams
+    const double* const* sources[2]; // the terms in the gathered streams
     int terms;
-    double* streams[2]; // level 0's block, gathered
+    double* streams[2]; // a block's gathered streams: the forward's level 0, every inverse level
     double* outputs[2]; // a block's outputs where they go to no part
     double* parts[2];   // level j's result in parts[j % 2], from row -before() on
 
