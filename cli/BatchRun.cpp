@@ -120,10 +120,13 @@ void runTask(const Task& task, const CliOptions& options, Progress& progress) {
 // Each file takes and gives back buffers of the same few sizes on every thread. Left to its
 // defaults, the allocator maps the larger ones afresh and hands freed memory back to the system,
 // so that every file faults its pages in again and every return stops all the threads' processors
-// to flush their address translations; kept, the memory is reused from file to file.
+// to flush their address translations; kept, the memory is reused from file to file. Each
+// thread's own heap then grows in steps of 16 MiB, not of what one request lacks: every growth
+// holds up the page faults of all the threads, which the first file on each thread takes most of.
 void keepFreedMemory() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 16 << 20);
 }
 
 } // namespace
