@@ -371,7 +371,7 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
 // the instruction set leaves the inverse to the steps, or where the series exceeds a second-level
 // cache. There the lanes' parts lie far apart in the work
 // series, and every level moves its part buffers beside the work series' lines: the forward ran
-// 12 to 20 % slower than the steps at 2^20 and 1024000 samples.
+// 8 to 20 % slower than the steps at 2^20 and 1024000 samples.
 LaneChain WaveFWT::laneChain(int count, bool forward) {
     const StepPlan& p = currentPlan(forward);
     const long long half = work->length >> 1;
