@@ -326,8 +326,12 @@ WaveFWT::StepBuffers WaveFWT::stepBuffers(const StepPlan& p, long long extra) {
     const long long streamSize = (rowsPerBlock + p.keep) * lanes + bufferGap;
     const long long outputSize = rowsPerBlock * lanes + bufferGap;
     const long long alignmentSlack = static_cast<long long>(kernels.vectorBytes / sizeof(double));
-    scratch.resize(
-        static_cast<std::size_t>(2 * streamSize + 2 * outputSize + extra + alignmentSlack));
+    // Grown, never shrunk: a vector grown again fills what it adds with zeros, which the lane
+    // chain's parts, after a step's smaller buffers, had cost on every transform.
+    const auto needed =
+        static_cast<std::size_t>(2 * streamSize + 2 * outputSize + extra + alignmentSlack);
+    if (scratch.size() < needed)
+        scratch.resize(needed);
     StepBuffers b;
     b.streams[0] = alignedAt(scratch.data(), kernels.vectorBytes);
     b.streams[1] = b.streams[0] + streamSize;
