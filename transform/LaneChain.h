@@ -33,14 +33,15 @@
 // The same terms in the same order as the steps, so the same bits.
 struct LaneChain {
     bool forward;
-    NodeReader source; // forward: level 0's input, at unit stride, not the work series
-    double* work;      // node 0 of level j lies at stride 2^j
-    double* target;    // inverse: where level 0 writes, not the work series
-    double* head;      // inverse: room for headCount() coefficients
-    long long half;    // outputs per channel of level 0
-    int levels;        // at most levelsFor()
-    long long base;    // stream 0 of output i starts at node index 2 i + base
-    int keep;          // entries past a block's last output that its window reaches
+    NodeReader source;   // forward: level 0's input, at unit stride, not the work series
+    double* work;        // node 0 of level j lies at stride 2^j
+    double* target;      // inverse: where level 0 writes, not the work series
+    double* head;        // inverse: room for headCount coefficients
+    long long headCount; // inverse: those at a node's start that windows read again past its end
+    long long half;      // outputs per channel of level 0
+    int levels;          // at most levelsFor()
+    long long base;      // stream 0 of output i starts at node index 2 i + base
+    int keep;            // entries past a block's last output that its window reaches
     const double* coef[2];
     const int* stream[2]; // term t of channel c: stream stream[c][t], entry u + offset[c][t]
     const int* offset[2];
@@ -54,9 +55,6 @@ struct LaneChain {
     // entry of a stream, the inverse one.
     long long before() const { return std::max(0LL, forward ? -base : -base / 2); }
     long long after() const { return std::max(0LL, forward ? base + 2LL * keep : keep + base / 2); }
-
-    // The coefficients at a node's start that the inverse's windows read again past its end.
-    long long headCount() const { return std::max(0LL, 2LL * keep + base); }
 
     // The leading levels, of count, whose outputs split into Lanes parts of at least minRows
     // rows, and of no fewer than the rows that windows reach past a part.
@@ -131,7 +129,7 @@ template <int Lanes> void LaneChain::runInverse() const {
     for (int j = levels - 1; j >= 0; --j) {
         const long long rowsPerLane = (half >> j) / Lanes;
         const long long step = 1LL << j, period = 2 * (half >> j);
-        for (long long k = 0; k < headCount(); ++k)
+        for (long long k = 0; k < headCount; ++k)
             head[k] = work[k * step];
         const NodeReader node{work, step, period, head};
         const bool highest = j == levels - 1;

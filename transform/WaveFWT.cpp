@@ -348,8 +348,7 @@ WaveFWT::StepBuffers WaveFWT::stepBuffers(const StepPlan& p, long long extra) {
 void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
                       const StepPlan& p, const double* evens, double* lows) {
     const long long period = 2 * half;
-    const long long lastIndex = 2 * (half - 1 + p.keep) + (p.base + 1);
-    const long long headCount = std::max(0LL, lastIndex - period + 1);
+    const long long headCount = p.headCount();
     const StepBuffers b = stepBuffers(p, headCount);
     double* head = b.extra;
     for (long long k = 0; k < headCount; ++k)
@@ -373,17 +372,19 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
 // The lane chain of levels 0 .. count - 1 of a forward() from its input or a rebuild() into its
 // output, with as many of them as it takes (chain.levels): none where fewer than two fit, where
 // the instruction set leaves the inverse to the steps, or where the series exceeds a second-level
-// cache. There the lanes' parts lie far apart in the work
-// series, and every level moves its part buffers beside the work series' lines: the forward ran
-// 8 to 20 % slower than the steps at 2^20 and 1024000 samples.
+// cache. There the lanes' parts lie far apart in the work series, and every level moves its part
+// buffers beside the work series' lines: the forward ran 8 to 20 % slower than the steps at 2^20
+// and 1024000 samples. The buffers come from runLaneChain().
 LaneChain WaveFWT::laneChain(int count, bool forward) {
     const StepPlan& p = currentPlan(forward);
     const long long half = work->length >> 1;
     LaneChain chain{forward,
-                    {},
+                    forward ? NodeReader{levelZeroSource->data, 1, 2 * half, levelZeroSource->data}
+                            : NodeReader{},
                     work->data,
                     forward ? nullptr : levelZeroTarget->data,
                     nullptr,
+                    forward ? 0 : p.headCount(),
                     half,
                     0,
                     p.base,
@@ -409,15 +410,12 @@ void WaveFWT::runLaneChain(LaneChain& chain) {
     const StepPlan& p = currentPlan(chain.forward);
     const long long lanes = InstructionSet::active().lanes;
     const long long half = chain.half;
-    const long long headCount = chain.forward ? 0 : chain.headCount();
     // The longest part: level 0's approximation forward, level 1's node inverse.
     const long long partSize = (chain.before() + half / lanes + chain.after()) * lanes + bufferGap;
-    const StepBuffers b = stepBuffers(p, 2 * partSize + headCount);
+    const StepBuffers b = stepBuffers(p, 2 * partSize + chain.headCount);
     chain.parts[0] = b.extra;
     chain.parts[1] = b.extra + partSize;
     chain.head = b.extra + 2 * partSize;
-    if (chain.forward)
-        chain.source = NodeReader{levelZeroSource->data, 1, 2 * half, levelZeroSource->data};
     chain.sources[0] = &sources[0];
     chain.sources[1] = &sources[p.taps];
     for (int s = 0; s < 2; ++s) {

@@ -2,9 +2,10 @@
 
 #include "transform/WaveDWT.h"
 
-struct LaneChain;
-
+#include <algorithm>
 #include <vector>
+
+struct LaneChain;
 
 // One level of a periodic orthogonal two-channel filter bank over the table in coefficients.
 //
@@ -64,6 +65,8 @@ private:
         int base = 0; // stream 0 of the block at output i0 starts at node index 2 i0 + base,
                       // stream 1 one coefficient later
         int keep = 0; // entries past the block's last output that its window reaches
+        // The coefficients at a node's start that the last windows read again past its end.
+        long long headCount() const { return std::max(0LL, 2LL * keep + base); }
     };
     void planForward();
     void planInverse();
