@@ -72,10 +72,9 @@ bool oneIntoDirectory(const CliOptions& options) {
 }
 
 void checkSeveral(CliOptions& options) {
-    options.intoDirectory = oneIntoDirectory(options);
+    options.intoDirectory = options.inputs.size() > 1 || oneIntoDirectory(options);
     if (options.inputs.size() < 2)
         return;
-    options.intoDirectory = true;
     if (!options.output || !isDirectory(*options.output))
         refuse("several INPUTs need -o DIR, an existing directory" +
                (options.output ? ": " + FileName::quoted(*options.output) + " is none"
