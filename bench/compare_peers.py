@@ -15,6 +15,8 @@ import warnings
 import numpy as np
 import pywt
 
+from pywt_shrinkage import pywt_shrink
+
 SIZES = [1 << 10, 1 << 14, 1 << 17, 1 << 20, 1 << 22, 1 << 24]
 ISAS = ("avx512", "avx2", "baseline")  # widest first: the first one present is the best
 # Forward + inverse: (N, instruction set or "best", peer or "both", least ratio).
@@ -72,21 +74,6 @@ def pywt_forward_inverse(x):
 
     def work():
         coeffs = pywt.wavedec(x, "sym8", mode="periodization", level=level)
-        pywt.waverec(coeffs, "sym8", mode="periodization")
-    return work
-
-
-def pywt_shrink(x, parameter=4.0, layers=6):
-    """The shrinkage of shrinkLayers written with PyWavelets and numpy."""
-    def work():
-        coeffs = pywt.wavedec(x, "sym8", mode="periodization", level=layers)
-        for i in range(1, layers + 1):
-            band = coeffs[-i]
-            cut = parameter * band.std()
-            robust = band[np.abs(band) < cut]
-            if robust.size == 0:
-                continue
-            band[np.abs(band) < parameter * robust.std()] = 0.0
         pywt.waverec(coeffs, "sym8", mode="periodization")
     return work
 

@@ -6,9 +6,10 @@
 
 For N = 2^10 and 2^20 samples of noise it times pywt.wavedec + pywt.waverec (sym8,
 mode='periodization', pywt's default depth), wshrink.wavedec + wshrink.waverec with the same
-arguments, and wshrink.shrink_layers (order 8, as many layers as that depth). Each figure is the
-median over rounds of the mean of a batch of calls sized to take about 0.2 s, the programs
-interleaved within each round; ratio = PyWavelets' time / wshrink's.
+arguments, wshrink.shrink_layers (order 8, as many layers as that depth) and the same shrinkage
+written with PyWavelets and numpy. Each figure is the median over rounds of the mean of a batch of
+calls sized to take about 0.2 s, the programs interleaved within each round; each ratio is a peer's
+time over this program's: the transform alone, and the shrinkage with PyWavelets and numpy.
 
 Then wshrink.denoise (its defaults) of S signals of 10^4 samples along axis -1, with one thread
 and with every core: the speed-up and its share of the core count.
@@ -22,6 +23,8 @@ import time
 import numpy as np
 import pywt
 import wshrink
+
+from pywt_shrinkage import pywt_shrink
 
 
 def batch_time(call, seconds=0.2):
@@ -45,6 +48,7 @@ def programs(x, levels):
             mode="periodization"),
         "wshrink wavedec+waverec": lambda: wshrink.waverec(wshrink.wavedec(x, "sym8", levels),
                                                            "sym8"),
+        "pywt+numpy shrinkage": pywt_shrink(x, 4.0, levels),
         "wshrink shrink_layers": lambda: wshrink.shrink_layers(x, 8, levels, 4.0),
     }
 
@@ -55,8 +59,9 @@ def main():
     parser.add_argument("--signals", type=int, default=2000)
     args = parser.parse_args()
     rng = np.random.default_rng(7)
-    print("| N | levels | program | time per call | ns per sample | PyWavelets / this |")
-    print("|---|---|---|---|---|---|")
+    print("| N | levels | program | time per call | ns per sample | pywt wavedec+waverec / this "
+          "| pywt+numpy shrinkage / this |")
+    print("|---|---|---|---|---|---|---|")
     for exponent in (10, 20):
         n = 1 << exponent
         x = rng.standard_normal(n)
@@ -67,12 +72,12 @@ def main():
             for name, call in calls.items():
                 times[name].append(batch_time(call))
         median = {name: statistics.median(t) for name, t in times.items()}
-        peer = median["pywt wavedec+waverec"]
+        transform, shrinkage = median["pywt wavedec+waverec"], median["pywt+numpy shrinkage"]
         for name, t in median.items():
             unit = "us" if t < 1e-3 else "ms"
             shown = t * (1e6 if unit == "us" else 1e3)
             print(f"| 2^{exponent} | {levels} | {name} | {shown:.2f} {unit} | {t / n * 1e9:.2f} "
-                  f"| {peer / t:.2f} |")
+                  f"| {transform / t:.2f} | {shrinkage / t:.2f} |")
     denoise_scaling(rng, args.signals, args.rounds)
 
 
