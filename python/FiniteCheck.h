@@ -12,6 +12,22 @@ struct FiniteCheck {
         return (std::bit_cast<std::uint64_t>(x) & exponent) + exponentUnit;
     }
     static bool allFinite(std::uint64_t carries) { return (carries & sign) == 0; }
+    // Whether all count samples are finite: eight running ors, so that each vector's or need
+    // not wait for the one before.
+    static bool all(const double* x, long long count) {
+        constexpr int ways = 8;
+        std::uint64_t running[ways] = {};
+        long long i = 0;
+        for (; i + ways <= count; i += ways)
+            for (int k = 0; k < ways; ++k)
+                running[k] |= carry(x[i + k]);
+        std::uint64_t carries = 0;
+        for (; i < count; ++i)
+            carries |= carry(x[i]);
+        for (const std::uint64_t r : running)
+            carries |= r;
+        return allFinite(carries);
+    }
     // Copies count samples and tells whether all of them are finite.
     static bool copy(const double* from, long long count, double* to) {
         std::uint64_t carries = 0;

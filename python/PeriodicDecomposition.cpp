@@ -58,8 +58,11 @@ std::vector<int> PeriodicDecomposition::bandLengths(int n, int levels) {
 }
 
 bool PeriodicDecomposition::decompose(const double* x, int n, std::span<double* const> bands) {
-    bool finite = true;
     const int levels = static_cast<int>(bands.size()) - 1;
+    if (levels > 0 &&
+        static_cast<long long>(n) * static_cast<long long>(sizeof(double)) > inPlaceBytes)
+        return decomposeApart(x, n, bands);
+    bool finite = true;
     WSeries& work = *transform->work;
     std::vector<double> approximation;
     const double* source = x;
@@ -94,6 +97,35 @@ bool PeriodicDecomposition::decompose(const double* x, int n, std::span<double* 
     if (levels == 0)
         finite = FiniteCheck::copy(x, n, bands[0]);
     return finite;
+}
+
+// Level by level, each from the approximation before it: the bands go straight to their arrays.
+// A NaN or an infinity anywhere in x reaches every approximation after it (a product with one is
+// never finite, whatever the tap), so the deepest approximation alone tells whether x may hold
+// one.
+bool PeriodicDecomposition::decomposeApart(const double* x, int n, std::span<double* const> bands) {
+    const int levels = static_cast<int>(bands.size()) - 1;
+    const double* source = x;
+    if (n % 2) {
+        padded.assign(x, x + n);
+        padded.push_back(x[n - 1]);
+        source = padded.data();
+    }
+    // Every approximation but the deepest, with room for the sample that pads an odd one.
+    approximations[0].resize(static_cast<std::size_t>(evenLength(n) / 2 + 1));
+    approximations[1].resize(static_cast<std::size_t>(evenLength(n) / 4 + 2));
+    int length = n;
+    for (int level = 1; level <= levels; ++level) {
+        const int half = evenLength(length) / 2;
+        double* approximation = level == levels ? bands[0] : approximations[(level - 1) % 2].data();
+        transform->analyse(source, half, approximation,
+                           bands[static_cast<std::size_t>(levels - level + 1)]);
+        if (level < levels && half % 2)
+            approximation[half] = approximation[half - 1];
+        source = approximation;
+        length = half;
+    }
+    return FiniteCheck::all(bands[0], length);
 }
 
 long long PeriodicDecomposition::rebuiltLength(std::span<const int> lengths) const {

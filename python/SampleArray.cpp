@@ -23,24 +23,12 @@ py::handle numpy() {
     return module;
 }
 
-// The index of the first NaN or infinity, or -1, by blocks (see FiniteCheck). Eight running ors,
-// so that each vector's or need not wait for the one before.
+// The index of the first NaN or infinity, or -1, by blocks (see FiniteCheck).
 py::ssize_t firstNonFinite(const double* samples, py::ssize_t count) {
     constexpr py::ssize_t block = 1024;
-    constexpr int ways = 8;
     for (py::ssize_t start = 0; start < count; start += block) {
         const py::ssize_t end = std::min(count, start + block);
-        std::uint64_t running[ways] = {};
-        py::ssize_t i = start;
-        for (; i + ways <= end; i += ways)
-            for (int k = 0; k < ways; ++k)
-                running[k] |= FiniteCheck::carry(samples[i + k]);
-        std::uint64_t carries = 0;
-        for (; i < end; ++i)
-            carries |= FiniteCheck::carry(samples[i]);
-        for (const std::uint64_t r : running)
-            carries |= r;
-        if (!FiniteCheck::allFinite(carries))
+        if (!FiniteCheck::all(samples + start, end - start))
             for (py::ssize_t i = start; i < end; ++i)
                 if (!std::isfinite(samples[i]))
                     return i;

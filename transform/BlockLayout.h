@@ -128,9 +128,7 @@ public:
     void scatter(double* node, long long step, long long i0, long long count,
                  double* const* outputs, double* lows) const {
         if (lows)
-            for (int k = 0; k < Lanes; ++k)
-                for (long long v = 0; v < rows && k * rows + v < count; ++v)
-                    lows[i0 + k * laneRows + v] = outputs[0][v * Lanes + k];
+            scatterCompact(lows, i0, count, outputs[0]);
         // Locals, as the stores below may alias anything the pointers point at.
         const double* const output[2] = {outputs[0], outputs[1]};
         double* const pair0 = node + 2 * i0 * step;
@@ -154,6 +152,18 @@ public:
                 at[0] = output[0][v * Lanes + k];
                 at[step] = output[1][v * Lanes + k];
             }
+    }
+
+    // to[i0 + e] = output[entry of e], for the block's count outputs: one channel, one output
+    // after the other.
+    void scatterCompact(double* to, long long i0, long long count, const double* output) const {
+        const long long full = std::clamp(count - (Lanes - 1) * rows, 0LL, rows);
+        long long first = 0;
+        if constexpr (Lanes % 4 == 0)
+            first = scatterRowQuads(to + i0, output, full);
+        for (int k = 0; k < Lanes; ++k)
+            for (long long v = first; v < rows && k * rows + v < count; ++v)
+                to[i0 + k * laneRows + v] = output[v * Lanes + k];
     }
 
     // node[(2 (i0 + e) + 1) step] = output[entry of e] for every row of every lane: channel 1
@@ -234,6 +244,24 @@ private:
         columns[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
         columns[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
         columns[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    }
+
+    // One channel's full rows, four at a time: a 4 x 4 transpose turns four rows of a group of
+    // four lanes into four outputs of each lane, side by side in to. Returns the first row not
+    // written.
+    long long scatterRowQuads(double* to, const double* output, long long full) const {
+        long long v = 0;
+        for (; v + 4 <= full; v += 4)
+            for (int g = 0; g < Lanes; g += 4) {
+                Quad rowQuads[4];
+                for (int r = 0; r < 4; ++r)
+                    std::memcpy(&rowQuads[r], output + (v + r) * Lanes + g, sizeof rowQuads[r]);
+                Quad lanes[4];
+                transpose(rowQuads, lanes);
+                for (int k = 0; k < 4; ++k)
+                    std::memcpy(to + (g + k) * laneRows + v, &lanes[k], sizeof lanes[k]);
+            }
+        return v;
     }
 
     // The unit-stride scatter of full rows, the gather's transpose run backwards: both channels'

@@ -29,7 +29,9 @@ struct StepBlocks {
     int terms;
     double* streams[2];
     double* outputs[2];
-    double* lows; // where set, channel 0's outputs also go here, one after the other
+    double* lows;  // where set, channel 0's outputs also go here, one after the other
+    double* highs; // where set, channel 1's outputs go here instead, channel 0's to lows alone,
+                   // and the node is not written
 
     template <int Lanes> void run() const;
 };
@@ -58,9 +60,13 @@ template <int Lanes> void StepBlocks::run() const {
                                             terms);
         if (i0 + blockOutputs < half)
             gather(i0 + blockOutputs);
-        if (step == 1)
+        if (highs) {
+            block.scatterCompact(lows, i0, count(i0), outputs[0]);
+            block.scatterCompact(highs, i0, count(i0), outputs[1]);
+        } else if (step == 1) {
             block.template scatter<true>(node, step, i0, count(i0), outputs, lows);
-        else
+        } else {
             block.template scatter<false>(node, step, i0, count(i0), outputs, lows);
+        }
     }
 }

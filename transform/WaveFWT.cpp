@@ -66,7 +66,7 @@ void WaveFWT::stepOrDefer(int l, int a, bool forward) {
         return;
     }
     double* node = work->data + nodeOffset(l, a);
-    runStep(node, node, 1LL << l, work->length >> (l + 1), currentPlan(forward));
+    runStep(node, node, 1LL << l, work->length >> (l + 1), currentPlan(forward), {});
 }
 
 // As WaveDWT::forward, but in plain mode level 0's step reads the input itself, in place of a
@@ -219,8 +219,8 @@ void WaveFWT::runCompact(int first, int levels, bool forward) {
             levelsBesideWork = 1;
         double* next =
             r == G - 1 && j + 1 < levels && handsOver(j / G) ? copy[j / G + 1].at : nullptr;
-        runStep(from, to, on.stride << r, on.length >> (r + 1), plan, forward ? nullptr : next,
-                forward ? next : nullptr);
+        runStep(from, to, on.stride << r, on.length >> (r + 1), plan,
+                forward ? Beside{.lows = next} : Beside{.evens = next});
     };
     if (forward) {
         const StepPlan& plan = currentPlan(true);
@@ -346,7 +346,7 @@ WaveFWT::StepBuffers WaveFWT::stepBuffers(const StepPlan& p, long long extra) {
 }
 
 void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
-                      const StepPlan& p, const double* evens, double* lows) {
+                      const StepPlan& p, Beside beside) {
     const long long period = 2 * half;
     const long long headCount = p.headCount();
     const StepBuffers b = stepBuffers(p, headCount);
@@ -357,7 +357,7 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
     const StepBlocks blocks{node,
                             step,
                             half,
-                            NodeReader{from, step, period, head, evens},
+                            NodeReader{from, step, period, head, beside.evens},
                             p.base,
                             p.keep,
                             {p.coef[0].data(), p.coef[1].data()},
@@ -365,8 +365,13 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
                             p.taps,
                             {b.streams[0], b.streams[1]},
                             {b.outputs[0], b.outputs[1]},
-                            lows};
+                            beside.lows,
+                            beside.highs};
     InstructionSet::active().runBlocks(blocks);
+}
+
+void WaveFWT::analyse(const double* x, long long half, double* approximation, double* detail) {
+    runStep(x, nullptr, 1, half, currentPlan(true), {.lows = approximation, .highs = detail});
 }
 
 // The lane chain of levels 0 .. count - 1 of a forward() from its input or a rebuild() into its

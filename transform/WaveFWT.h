@@ -48,6 +48,14 @@ public:
     void inverseLevels(int count) override;
     ~WaveFWT() override;
 
+    // One analysis step of the filters above over x[0 .. 2 half - 1] taken as one period, held
+    // apart from the work series: approximation[i] and detail[i], i < half, are the lo[i] and
+    // hi[i] that forwardStep writes at a node's positions 2i and 2i + 1, to the bit. For
+    // decompositions that keep each level's bands apart, with no pass to take them out of the
+    // in-place layout. Precondition: 2 half >= filterLength, and x, approximation and detail do
+    // not overlap. The work series is neither read nor written.
+    void analyse(const double* x, long long half, double* approximation, double* detail);
+
     // Must set coefficients and filterLength.
     virtual void setOrder(int order) = 0;
 
@@ -74,10 +82,16 @@ private:
     // The plan for the coefficients now set, made again where they changed.
     const StepPlan& currentPlan(bool forward);
     void stepOrDefer(int level, int node, bool forward);
-    // One step of the node of `2 half` coefficients (stride `step`) at node, reading the node's
-    // even coefficients from evens and writing channel 0's outputs to lows too where set.
+    // Where a step reads or writes besides its node, all unset for a step in place.
+    struct Beside {
+        const double* evens = nullptr; // the node's even coefficients, one after the other
+        double* lows = nullptr;        // channel 0's outputs also go here, one after the other
+        double* highs = nullptr;       // with lows: channel 1's go here, and the node is not
+                                       // written
+    };
+    // One step of the node of `2 half` coefficients (stride `step`) from `from` to node.
     void runStep(const double* from, double* node, long long step, long long half,
-                 const StepPlan& plan, const double* evens = nullptr, double* lows = nullptr);
+                 const StepPlan& plan, Beside beside);
     struct StepBuffers {
         double* streams[2];
         double* outputs[2];

@@ -35,6 +35,8 @@ BAD_INPUT = {
                           "x holds NaN at flat index 64"),
     "NaN in a padded signal": (lambda: wshrink.wavedec(np.r_[np.nan, SIGNAL], "sym2"),
                                ValueError, "x holds NaN at flat index 0"),
+    "NaN in a long signal": (lambda: wshrink.wavedec(np.r_[np.ones(200000), np.nan], "sym8"),
+                             ValueError, "x holds NaN at flat index 200000"),
     "NaN in the second row": (lambda: wshrink.wavedec(np.vstack([SIGNAL, SIGNAL * np.inf]),
                                                       "sym2"), ValueError,
                               "x holds infinity at flat index 64"),

@@ -44,8 +44,9 @@ def pywt_wavedec(x, wavelet, levels, axis=-1):
         return pywt.wavedec(x, wavelet, mode="periodization", level=levels, axis=axis)
 
 
-# Lengths: powers of two, even and odd lengths that pad at some level, a single level's worth.
-LENGTHS = [1024, 1000, 777, 100, 2**15 + 3]
+# Lengths: powers of two, even and odd lengths that pad at some level, a single level's worth,
+# and one beyond the size up to which wavedec runs in place.
+LENGTHS = [1024, 1000, 777, 100, 2**15 + 3, 2**17 + 5]
 
 
 def test_the_tolerance_is_1e_12_where_the_tables_agree():
