@@ -20,6 +20,12 @@ public:
     static constexpr char blanks = ' ';
     static constexpr char whole = 0;
 
+    // A line of blanks, tabs and carriage returns alone holds no cells. (A carriage return too: a
+    // CR CR LF line end, which text written twice in a text mode leaves, keeps one after the
+    // line's own CR is taken off.)
+    static bool isBlank(std::string_view line) {
+        return line.find_first_not_of(" \t\r") == std::string_view::npos;
+    }
     // Replaces cells with the cells of line.
     static void split(std::string_view line, char delimiter, std::vector<Span>& cells);
     // A finite decimal number (with optional sign and exponent, the full stop as decimal point,

@@ -1,5 +1,6 @@
 #include "cli/FileHead.h"
 
+#include "cli/CellText.h"
 #include "cli/CliError.h"
 #include "cli/LineReader.h"
 
@@ -68,7 +69,7 @@ std::vector<std::string> FileHead::lines(std::size_t count) const {
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
-        if (line.find_first_not_of(" \t") != std::string_view::npos)
+        if (!CellText::isBlank(line))
             found.emplace_back(line);
     }
     return found;

@@ -11,17 +11,13 @@
 
 namespace {
 
-bool isBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // Lines that hold cells: the header when there is one, then the rows.
 class TableLines {
 public:
     TableLines(const std::string& path, const std::string& name) : reader(path, name) {}
     bool next(std::string_view& line) {
         while (reader.next(line))
-            if (!isBlankLine(line))
+            if (!CellText::isBlank(line))
                 return true;
         return false;
     }
@@ -199,8 +195,8 @@ void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
     while (reader.next(line)) {
         if (reader.lineNumber() == 1 && reader.hadByteOrderMark())
             out.write(LineReader::byteOrderMarkBytes);
-        if (isBlankLine(line) || headerDue) {
-            headerDue = headerDue && isBlankLine(line);
+        if (CellText::isBlank(line) || headerDue) {
+            headerDue = headerDue && CellText::isBlank(line);
             out.write(line);
             out.write("\n");
             continue;
