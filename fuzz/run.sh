@@ -12,7 +12,7 @@ cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$build" -j "${WSHRINK_JOBS:-$(nproc)}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-for target in reader typed transform; do
+for target in reader typed transform table; do
     echo "== fuzz_$target, ${seconds} s"
     mkdir -p "$build/corpus-$target"
     "$build/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \

@@ -1,0 +1,93 @@
+// Tables of any bytes: reading either refuses the file with a CliError or gives the samples of
+// its columns; written back unchanged with the shortest precision, the table reads again with the
+// same layout, and where no missing value was filled the samples come out the same to the bit
+// (a filled gap can change which columns are processed: a first column that grows but for a gap
+// is kept as a time column once filled). The first byte chooses the delimiter, the header and
+// whether missing values are filled; the rest is the file.
+
+#include "cli/BufferedOutput.h"
+#include "cli/CellText.h"
+#include "cli/CliError.h"
+#include "cli/FileHead.h"
+#include "cli/Precision.h"
+#include "cli/TableFile.h"
+#include "cli/TableLayout.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file in memory with the bytes given, and a name that opens it.
+class MemoryFile {
+public:
+    explicit MemoryFile(const std::uint8_t* data = nullptr, std::size_t size = 0)
+        : fd(memfd_create("table", MFD_CLOEXEC)) {
+        if (fd < 0 || (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)))
+            std::abort();
+    }
+    ~MemoryFile() { close(fd); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+
+    int descriptor() const { return fd; }
+    std::string path() const { return "/proc/self/fd/" + std::to_string(fd); }
+
+private:
+    int fd;
+};
+
+std::vector<std::unique_ptr<WSeries>> channelsOf(const std::string& path, const TableLayout& layout,
+                                                 const TableFile::Choice& choice) {
+    TableFile table(path, "table", layout, choice);
+    return table.takeChannels();
+}
+
+bool sameSamples(const std::vector<std::unique_ptr<WSeries>>& a,
+                 const std::vector<std::unique_ptr<WSeries>>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k]->length != b[k]->length ||
+            std::memcmp(a[k]->data, b[k]->data, sizeof(double) * a[k]->length) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1)
+        return 0;
+    constexpr std::optional<char> delimiters[] = {std::nullopt, ',', ';', '\t', CellText::blanks};
+    constexpr std::optional<bool> headers[] = {std::nullopt, true, false};
+    const TableLayout::Request request{delimiters[data[0] % 5], headers[data[0] / 5 % 3]};
+    const TableFile::Choice choice{{}, data[0] / 15 % 2 == 1};
+    const MemoryFile input(data + 1, size - 1);
+    try {
+        const TableLayout layout =
+            TableLayout::assume(FileHead::ofFile(input.path()).lines(100), request, 0);
+        TableFile table(input.path(), "table", layout, choice);
+        const std::vector<std::unique_ptr<WSeries>> samples = table.takeChannels();
+        const MemoryFile output;
+        BufferedOutput out(output.descriptor());
+        table.write(samples, Precision::shortest(), out);
+        if (!out.finish())
+            std::abort();
+        const std::vector<std::unique_ptr<WSeries>> again =
+            channelsOf(output.path(), layout, choice);
+        if (!choice.interpolate && !sameSamples(again, samples))
+            std::abort();
+    } catch (const CliError&) {
+        // A refusal, with its message: what bad tables get.
+    }
+    return 0;
+}
