@@ -108,6 +108,27 @@ std::string resolveLinks(std::string path) {
     return path;
 }
 
+// A hidden name beside target that make(name) creates (false with errno EEXIST: taken, so the
+// next is tried), or empty with errno set. Each name is registered for the signal handler before
+// it can exist: registered only once made, a signal in between left the file behind.
+template <class Make>
+std::string makeHiddenName(const std::string& target, const std::string& suffix, Make make) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0;; ++attempt) {
+        std::string name = directoryOf(target) + ".wshrink-save-" + std::to_string(getpid()) + "-" +
+                           std::to_string(serial++) + suffix;
+        addPending(name);
+        if (make(name))
+            return name;
+        const int reason = errno;
+        removePending(name);
+        if (reason != EEXIST || attempt == 100) {
+            errno = reason;
+            return {};
+        }
+    }
+}
+
 // umask() can only be read by setting it, so it is read once: threads saving at the same time
 // would each see the 0 that another one set for a moment, and put 0 back for good.
 mode_t currentUmask() {
@@ -219,14 +240,12 @@ bool ReplacingFile::openBeside(Naming naming, bool exists, unsigned mode, unsign
 }
 
 bool ReplacingFile::openNamed(bool withSuffix) {
-    const std::string suffix = withSuffix ? suffixOf(target) : std::string();
-    std::string name = directoryOf(target) + ".wshrink-save-XXXXXX" + suffix;
-    fd = mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
-    if (fd < 0)
-        return fail(errno);
-    hidden = name;
-    addPending(hidden);
-    return true;
+    hidden = makeHiddenName(
+        target, withSuffix ? suffixOf(target) : std::string(), [&](const std::string& name) {
+            fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            return fd >= 0;
+        });
+    return hidden.empty() ? fail(errno) : true;
 }
 
 std::string ReplacingFile::writePath() const {
@@ -251,22 +270,11 @@ bool ReplacingFile::prepare() {
 }
 
 bool ReplacingFile::nameHidden() {
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; hidden.empty(); ++attempt) {
-        const std::string name = directoryOf(target) + ".wshrink-save-" + std::to_string(getpid()) +
-                                 "-" + std::to_string(serial++);
-        addPending(name);
-        if (linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, name.c_str(),
-                   AT_SYMLINK_FOLLOW) == 0) {
-            hidden = name;
-            break;
-        }
-        const int reason = errno;
-        removePending(name);
-        if (reason != EEXIST || attempt == 100)
-            return fail(reason);
-    }
-    return true;
+    hidden = makeHiddenName(target, "", [&](const std::string& name) {
+        return linkat(AT_FDCWD, descriptorPath(fd).c_str(), AT_FDCWD, name.c_str(),
+                      AT_SYMLINK_FOLLOW) == 0;
+    });
+    return hidden.empty() ? fail(errno) : true;
 }
 
 bool ReplacingFile::commit() {
