@@ -59,8 +59,8 @@ std::vector<int> PeriodicDecomposition::bandLengths(int n, int levels) {
 
 bool PeriodicDecomposition::decompose(const double* x, int n, std::span<double* const> bands) {
     const int levels = static_cast<int>(bands.size()) - 1;
-    if (levels > 0 &&
-        static_cast<long long>(n) * static_cast<long long>(sizeof(double)) > inPlaceBytes)
+    if (levels > 0 && static_cast<long long>(n) * static_cast<long long>(sizeof(double)) >
+                          WaveFWT::secondLevelCacheBytes)
         return decomposeApart(x, n, bands);
     bool finite = true;
     WSeries& work = *transform->work;

@@ -20,10 +20,11 @@ class FilterBankTransform;
 // its last coefficient first.
 //
 // Levels whose lengths stay even run in place in one work series, as the engine lays them out
-// (transform/WaveDWT.h); a padded level starts a new run. A decomposition of a signal beyond
-// inPlaceBytes runs each level from the approximation before it into arrays of its own instead
-// (WaveFWT::analyse), with no pass to take the bands out of the in-place layout: at 2^20 samples
-// that took a tenth off wavedec; below, the engine's in-place levels cost fewer instructions. Every
+// (transform/WaveDWT.h); a padded level starts a new run. A decomposition of a signal beyond the
+// engine's lane chain (WaveFWT::secondLevelCacheBytes) runs each level from the approximation
+// before it into arrays of its own instead (WaveFWT::analyse), with no pass to take the bands out
+// of the in-place layout: at 2^20 samples that took a tenth off wavedec; within the chain's reach
+// the in-place levels cost fewer instructions. Every
 // level that the engine's step can take needs at least 2 * order samples after padding: deeper
 // requests are refused, not wrapped around more than once. The coefficients are the engine's,
 // summed in its order, so they match PyWavelets to rounding (and to the difference of the two
@@ -60,8 +61,6 @@ public:
                      double* out);
 
 private:
-    // Signals of more bytes than this are decomposed apart (a second-level cache's size).
-    static constexpr long long inPlaceBytes = 1LL << 20;
     bool decomposeApart(const double* x, int n, std::span<double* const> bands);
 
     std::unique_ptr<FilterBankTransform> transform;

@@ -14,9 +14,6 @@ namespace {
 // Keeps the buffers off each other's 4 KiB alias.
 constexpr long long bufferGap = 40;
 
-// What this engine takes for a second-level cache's size.
-constexpr long long secondLevelCacheBytes = 1LL << 20;
-
 // Points a slot at a series while a driver call runs, and at nothing again after it.
 template <class Series> class PointedAt {
 public:

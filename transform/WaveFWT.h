@@ -56,6 +56,10 @@ public:
     // not overlap. The work series is neither read nor written.
     void analyse(const double* x, long long half, double* approximation, double* detail);
 
+    // What this engine takes for a second-level cache's size: a series of no more bytes runs its
+    // lowest levels as a LaneChain; a larger copy of the chain hands its approximation over.
+    static constexpr long long secondLevelCacheBytes = 1LL << 20;
+
     // Must set coefficients and filterLength.
     virtual void setOrder(int order) = 0;
 
