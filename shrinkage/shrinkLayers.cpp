@@ -3,13 +3,12 @@
 #include "platform/DiagnosticStream.h"
 #include "transform/BandStatistics.h"
 #include "transform/LayerSelection.h"
+#include "transform/MaskedSelect.h"
 #include "transform/WSymlet.h"
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,26 +21,6 @@ Band bandOf(const WaveDWT& transform, int layer) {
     return {transform.work->data + where.first, where.stride, where.count};
 }
 
-// x where taken is true, +0.0 where not, without a branch: the robust set's membership is a coin
-// toss on noisy bands. Adding +0.0 leaves every one of these sums exactly as it was, as a sum that
-// starts at +0.0 is never -0.0.
-double taken(bool member, double x) {
-    const auto mask = std::uint64_t{0} - static_cast<std::uint64_t>(member);
-    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & mask);
-}
-
-// The sum of the robust set and its size (a whole number, exact in a double), in one pass.
-struct SumAndCount {
-    double sum;
-    double count;
-
-    SumAndCount& operator+=(const SumAndCount& term) {
-        sum += term.sum;
-        count += term.count;
-        return *this;
-    }
-};
-
 // The robust threshold of each band, read in place: parameter times the deviation of the
 // coefficients whose magnitude lies below parameter times the band's own deviation, or nothing
 // when there are none.
@@ -52,20 +31,25 @@ std::array<std::optional<double>, M> robustThresholds(const std::array<Band, M>&
     std::array<double, M> cut;
     for (std::size_t k = 0; k < M; ++k)
         cut[k] = parameter * deviation[k];
+    // Each term is x or +0.0 by the robust set's membership, which is a coin toss on noisy bands,
+    // so without a branch. Adding +0.0 leaves every one of these sums exactly as it was, as a sum
+    // that starts at +0.0 is never -0.0. The sum of the robust set and its size (a whole number,
+    // exact in a double) are the two lanes of one pass.
+    using Pair = MaskedSelect::Pair;
     const auto robust = BandStatistics::sums(bands, [&](std::size_t k, double x) {
-        const bool member = std::fabs(x) < cut[k];
-        return SumAndCount{taken(member, x), taken(member, 1.0)};
+        return MaskedSelect::where(MaskedSelect::bothBelow(x, cut[k]), Pair{x, 1.0});
     });
     std::array<double, M> mean;
     for (std::size_t k = 0; k < M; ++k)
-        mean[k] = robust[k].count > 0 ? robust[k].sum / robust[k].count : 0.0;
+        mean[k] = robust[k][1] > 0 ? robust[k][0] / robust[k][1] : 0.0;
     const std::array<double, M> squares = BandStatistics::sums(bands, [&](std::size_t k, double x) {
-        return taken(std::fabs(x) < cut[k], (x - mean[k]) * (x - mean[k]));
+        const double square = (x - mean[k]) * (x - mean[k]);
+        return MaskedSelect::where(MaskedSelect::bothBelow(x, cut[k]), Pair{square, square})[0];
     });
     std::array<std::optional<double>, M> threshold;
     for (std::size_t k = 0; k < M; ++k)
-        if (robust[k].count > 0)
-            threshold[k] = parameter * std::sqrt(squares[k] / robust[k].count);
+        if (robust[k][1] > 0)
+            threshold[k] = parameter * std::sqrt(squares[k] / robust[k][1]);
     return threshold;
 }
 

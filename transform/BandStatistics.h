@@ -28,12 +28,11 @@ public:
     static constexpr int maxBands = 4;
 
     // sums[k] = {} + term(k, band k's coefficient 0) + term(k, coefficient 1) + ..., for k < M.
-    // A term is a double, or a small aggregate of them with +=, for several chains in one pass.
+    // A term is a double, or a GNU vector of them (lane j its own chain), for several chains in
+    // one pass.
     template <std::size_t M, class Term>
     static auto sums(const std::array<Band, M>& bands, Term term) {
-        std::array<std::invoke_result_t<Term&, std::size_t, double>, M> total{};
-        interleaved<M>(bands, term, total);
-        return total;
+        return interleaved<M>(bands, term);
     }
 
     // The mean and population deviation of each band: the sum and then the sum of squared
@@ -54,9 +53,12 @@ public:
 
 private:
     // Round after round, band k adds its next 2^(M-1-k) coefficients, while every band has them;
-    // then each band adds the rest of its own.
-    template <std::size_t M, class Term, class Total>
-    static void interleaved(const std::array<Band, M>& bands, Term& term, Total& total) {
+    // then each band adds the rest of its own. The totals are a local of their own, so that they
+    // can stay in registers: the compiler would store an array that the bands' loads might alias
+    // after every add.
+    template <std::size_t M, class Term>
+    static auto interleaved(const std::array<Band, M>& bands, Term term) {
+        std::array<std::invoke_result_t<Term&, std::size_t, double>, M> total{};
         long long rounds = bands[0].count;
         for (std::size_t k = 0; k < M; ++k)
             rounds = std::min(rounds, static_cast<long long>(bands[k].count) >> share(M, k));
@@ -69,6 +71,7 @@ private:
         for (std::size_t k = 0; k < M; ++k)
             for (long long i = next[k]; i < bands[k].count; ++i)
                 total[k] += term(k, bands[k][i]);
+        return total;
     }
     // Adds the band's next Count coefficients to sum, in order, unrolled.
     template <long long Count, class Term, class Sum>

@@ -2,6 +2,7 @@
 
 #include "platform/DiagnosticStream.h"
 #include "transform/BandStatistics.h"
+#include "transform/MaskedSelect.h"
 #include "transform/NodeOffset.h"
 
 #include <cmath>
@@ -117,10 +118,16 @@ double WaveDWT::statisticsLayer(int layer, double& deviation) {
 void WaveDWT::thresholdLayer(int layer, double threshold) {
     const LayerSelection p = selectLayer(layer, "thresholdLayer");
     double* x = work->data + p.first;
-    // A select rather than a branch: noisy bands mispredict about every other test. A NaN
-    // coefficient fails the test and becomes +0.0.
-    for (int i = 0; i < p.count; ++i) {
-        const double c = x[i * p.stride];
-        x[i * p.stride] = std::fabs(c) >= threshold ? c : +0.0;
+    // Two coefficients at a time through a masked select rather than a branch: noisy bands
+    // mispredict about every other test. A NaN coefficient fails the test and becomes +0.0.
+    const long long s = p.stride;
+    int i = 0;
+    for (; i + 1 < p.count; i += 2) {
+        const MaskedSelect::Pair kept =
+            MaskedSelect::atOrAbove(MaskedSelect::Pair{x[i * s], x[(i + 1) * s]}, threshold);
+        x[i * s] = kept[0];
+        x[(i + 1) * s] = kept[1];
     }
+    if (i < p.count)
+        x[i * s] = MaskedSelect::atOrAbove(MaskedSelect::Pair{x[i * s], 0.0}, threshold)[0];
 }

@@ -63,19 +63,25 @@ TEST(Layers, StatisticsArePopulationMeanAndDeviation) {
 
 TEST(Layers, ThresholdKeepsMagnitudesAtOrAboveTheThreshold) {
     const struct {
+        int length;
         int layer;
         double threshold;
         std::vector<double> expected;
     } cases[] = {
-        {1, 4.0, {1, 0, 3, 4, 5, 6, 7, 8}},
-        {0, 0.0, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {0, -3.0, {1, 2, 3, 4, 5, 6, 7, 8}},
-        {2, 7.5, {1, 2, 0, 4, 5, 6, 0, 8}},
+        {8, 1, 4.0, {1, 0, 3, 4, 5, 6, 7, 8}},
+        {8, 0, 0.0, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {8, 0, -3.0, {1, 2, 3, 4, 5, 6, 7, 8}},
+        {8, 2, 7.5, {1, 2, 0, 4, 5, 6, 0, 8}},
+        // Bands of an odd count: the last coefficient has no neighbour to go with.
+        {7, 0, 7.5, {0, 0, 0, 0, 0, 0, 0}},
+        {7, 1, 5.0, {1, 0, 3, 0, 5, 6, 7}},
+        {7, 1, 6.5, {1, 0, 3, 0, 5, 0, 7}},
     };
     for (const auto& c : cases) {
-        RampTransform r(8, 0);
+        RampTransform r(c.length, 0);
         r.transform.thresholdLayer(c.layer, c.threshold);
-        EXPECT_EQ(values(*r.transform.work), c.expected) << c.layer << " " << c.threshold;
+        EXPECT_EQ(values(*r.transform.work), c.expected)
+            << c.length << " " << c.layer << " " << c.threshold;
     }
     RampTransform r(8, 0);
     CapturedDiagnostics out;

@@ -1,0 +1,29 @@
+#pragma once
+
+// Selections without a branch, for tests whose outcome is a coin toss: whether a coefficient of a
+// noisy band lies below a threshold. A branch there mispredicts about every other test, and GCC
+// turns a plain ?: on doubles into one where it sees fit. Here the compare gives each lane a mask
+// of all ones or all zeros, and the value and its mask give x or +0.0: a compare and an and in
+// the vector unit (SSE2 on x86-64, NEON on aarch64, through GNU vector types).
+class MaskedSelect {
+public:
+    typedef double Pair __attribute__((vector_size(16)));
+    typedef long long Mask __attribute__((vector_size(16)));
+
+    // |x| lane by lane.
+    static Pair magnitude(Pair x) { return bitsAnd(x, ~signBit()); }
+    // x where the lane's mask is set, +0.0 where not.
+    static Pair where(Mask keep, Pair x) { return bitsAnd(x, keep); }
+    // All ones in both lanes where |x| < cut, all zeros where not (a NaN fails the test).
+    static Mask bothBelow(double x, double cut) { return magnitude(Pair{x, x}) < Pair{cut, cut}; }
+    // x where |x| >= threshold, +0.0 where not (a NaN lane fails the test).
+    static Pair atOrAbove(Pair x, double threshold) {
+        return where(magnitude(x) >= Pair{threshold, threshold}, x);
+    }
+
+private:
+    static Mask signBit() { return Mask{} + (1LL << 63); }
+    static Pair bitsAnd(Pair x, Mask m) {
+        return reinterpret_cast<Pair>(reinterpret_cast<Mask>(x) & m);
+    }
+};
