@@ -34,17 +34,20 @@ std::array<std::optional<double>, M> robustThresholds(const std::array<Band, M>&
     // Each term is x or +0.0 by the robust set's membership, which is a coin toss on noisy bands,
     // so without a branch. Adding +0.0 leaves every one of these sums exactly as it was, as a sum
     // that starts at +0.0 is never -0.0. The sum of the robust set and its size (a whole number,
-    // exact in a double) are the two lanes of one pass.
+    // exact in a double) are the two lanes of one chain.
     using Pair = MaskedSelect::Pair;
-    const auto robust = BandStatistics::sums(bands, [&](std::size_t k, double x) {
-        return MaskedSelect::where(MaskedSelect::bothBelow(x, cut[k]), Pair{x, 1.0});
+    const auto robust = BandStatistics::sums(bands, [&](std::size_t k, Pair x) {
+        const MaskedSelect::Mask member = MaskedSelect::below(x, cut[k]);
+        const Pair kept = MaskedSelect::where(member, x);
+        const Pair counted = MaskedSelect::where(member, Pair{1.0, 1.0});
+        return std::array<Pair, 2>{Pair{kept[0], counted[0]}, Pair{kept[1], counted[1]}};
     });
     std::array<double, M> mean;
     for (std::size_t k = 0; k < M; ++k)
         mean[k] = robust[k][1] > 0 ? robust[k][0] / robust[k][1] : 0.0;
-    const std::array<double, M> squares = BandStatistics::sums(bands, [&](std::size_t k, double x) {
-        const double square = (x - mean[k]) * (x - mean[k]);
-        return MaskedSelect::where(MaskedSelect::bothBelow(x, cut[k]), Pair{square, square})[0];
+    const std::array<double, M> squares = BandStatistics::sums(bands, [&](std::size_t k, Pair x) {
+        const Pair difference = x - mean[k];
+        return MaskedSelect::where(MaskedSelect::below(x, cut[k]), difference * difference);
     });
     std::array<std::optional<double>, M> threshold;
     for (std::size_t k = 0; k < M; ++k)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "transform/MaskedSelect.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,10 +28,14 @@ public:
         double operator[](long long i) const { return first[i * stride]; }
     };
     static constexpr int maxBands = 4;
+    using Pair = MaskedSelect::Pair;
 
-    // sums[k] = {} + term(k, band k's coefficient 0) + term(k, coefficient 1) + ..., for k < M.
-    // A term is a double, or a GNU vector of them (lane j its own chain), for several chains in
-    // one pass.
+    // sums[k] = {} + t(band k's coefficient 0) + t(coefficient 1) + ..., in index order, for
+    // k < M. A term is a double, or a GNU vector of them (lane j its own chain), for several
+    // chains in one pass. The coefficients come to term two neighbours at a time, in the lanes of
+    // a Pair, so that its work is done for both at once: term(k, {x_i, x_i+1}) gives the terms of
+    // x_i and x_i+1 as its [0] and [1]. A coefficient without a neighbour comes in both lanes, and
+    // only [0] is added.
     template <std::size_t M, class Term>
     static auto sums(const std::array<Band, M>& bands, Term term) {
         return interleaved<M>(bands, term);
@@ -40,11 +46,11 @@ public:
     template <std::size_t M>
     static void meanAndDeviation(const std::array<Band, M>& bands, std::array<double, M>& mean,
                                  std::array<double, M>& deviation) {
-        const std::array<double, M> sum = sums(bands, [](std::size_t, double x) { return x; });
+        const std::array<double, M> sum = sums(bands, [](std::size_t, Pair x) { return x; });
         for (std::size_t k = 0; k < M; ++k)
             mean[k] = sum[k] / bands[k].count;
-        const std::array<double, M> squares = sums(bands, [&](std::size_t k, double x) {
-            const double d = x - mean[k];
+        const std::array<double, M> squares = sums(bands, [&](std::size_t k, Pair x) {
+            const Pair d = x - mean[k];
             return d * d;
         });
         for (std::size_t k = 0; k < M; ++k)
@@ -58,7 +64,7 @@ private:
     // after every add.
     template <std::size_t M, class Term>
     static auto interleaved(const std::array<Band, M>& bands, Term term) {
-        std::array<std::invoke_result_t<Term&, std::size_t, double>, M> total{};
+        std::array<std::remove_cvref_t<decltype(std::declval<Term&>()(0, Pair{})[0])>, M> total{};
         long long rounds = bands[0].count;
         for (std::size_t k = 0; k < M; ++k)
             rounds = std::min(rounds, static_cast<long long>(bands[k].count) >> share(M, k));
@@ -70,17 +76,26 @@ private:
         (std::make_index_sequence<M>{});
         for (std::size_t k = 0; k < M; ++k)
             for (long long i = next[k]; i < bands[k].count; ++i)
-                total[k] += term(k, bands[k][i]);
+                total[k] += term(k, Pair{bands[k][i], bands[k][i]})[0];
         return total;
     }
-    // Adds the band's next Count coefficients to sum, in order, unrolled.
+    // Adds the band's next Count coefficients to sum, in order, unrolled; the terms of two
+    // neighbours at a time.
     template <long long Count, class Term, class Sum>
     static void advance(const Band& band, std::size_t k, Term& term, Sum& sum, long long& next) {
-        [&]<long long... J>(std::integer_sequence<long long, J...>) {
-            ((sum += term(k, band[next + J])), ...);
+        if constexpr (Count == 1) {
+            sum += term(k, Pair{band[next], band[next]})[0];
+        } else {
+            [&]<long long... J>(std::integer_sequence<long long, J...>) {
+                ((addBoth(sum, term(k, Pair{band[next + 2 * J], band[next + 2 * J + 1]}))), ...);
+            }
+            (std::make_integer_sequence<long long, Count / 2>{});
         }
-        (std::make_integer_sequence<long long, Count>{});
         next += Count;
+    }
+    template <class Sum, class Terms> static void addBoth(Sum& sum, const Terms& terms) {
+        sum += terms[0];
+        sum += terms[1];
     }
     // log2 of band k's coefficients per round.
     static constexpr int share(std::size_t bandCount, std::size_t k) {

@@ -14,8 +14,8 @@ public:
     static Pair magnitude(Pair x) { return bitsAnd(x, ~signBit()); }
     // x where the lane's mask is set, +0.0 where not.
     static Pair where(Mask keep, Pair x) { return bitsAnd(x, keep); }
-    // All ones in both lanes where |x| < cut, all zeros where not (a NaN fails the test).
-    static Mask bothBelow(double x, double cut) { return magnitude(Pair{x, x}) < Pair{cut, cut}; }
+    // All ones in the lanes where |x| < cut, all zeros where not (a NaN lane fails the test).
+    static Mask below(Pair x, double cut) { return magnitude(x) < cut; }
     // x where |x| >= threshold, +0.0 where not (a NaN lane fails the test).
     static Pair atOrAbove(Pair x, double threshold) {
         return where(magnitude(x) >= Pair{threshold, threshold}, x);
