@@ -211,6 +211,10 @@ private:
     static Pair firsts(Pair a, Pair b) { return __builtin_shufflevector(a, b, 0, 2); }
     static Pair seconds(Pair a, Pair b) { return __builtin_shufflevector(a, b, 1, 3); }
 
+    // The loops over a group's four vectors below are unrolled: as loops, GCC copies the vectors
+    // through the stack in halves, and a whole-vector load of what two half stores just wrote
+    // waits for them to complete.
+    //
     // The unit-stride gather of groups of four lanes, two rows at a time: one whole vector of
     // each lane holds both rows' pairs, and a 4 x 4 transpose turns them into both streams' two
     // rows of the group. Returns the first row not gathered.
@@ -221,6 +225,7 @@ private:
             for (int g = 0; g < Lanes; g += 4) {
                 const double* at = lane0 + g * laneStride + 2 * v;
                 Quad lanes[4];
+#pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k)
                     std::memcpy(&lanes[k], at + k * laneStride, sizeof lanes[k]);
                 // Columns: stream 0 row v, stream 1 row v, stream 0 row v + 1, stream 1 row v + 1.
@@ -254,10 +259,12 @@ private:
         for (; v + 4 <= full; v += 4)
             for (int g = 0; g < Lanes; g += 4) {
                 Quad rowQuads[4];
+#pragma GCC unroll 4
                 for (int r = 0; r < 4; ++r)
                     std::memcpy(&rowQuads[r], output + (v + r) * Lanes + g, sizeof rowQuads[r]);
                 Quad lanes[4];
                 transpose(rowQuads, lanes);
+#pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k)
                     std::memcpy(to + (g + k) * laneRows + v, &lanes[k], sizeof lanes[k]);
             }
@@ -276,10 +283,12 @@ private:
             for (int g = 0; g < Lanes; g += 4) {
                 // Rows: channel 0 row v, channel 1 row v, channel 0 row v + 1, channel 1 row v + 1.
                 Quad rows[4];
+#pragma GCC unroll 4
                 for (int r = 0; r < 4; ++r)
                     std::memcpy(&rows[r], output[r % 2] + (v + r / 2) * Lanes + g, sizeof rows[r]);
                 Quad lanes[4];
                 transpose(rows, lanes);
+#pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k)
                     std::memcpy(pair0 + (g + k) * laneStride + 2 * v, &lanes[k], sizeof lanes[k]);
             }
