@@ -10,7 +10,9 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -56,39 +58,72 @@ std::array<std::optional<double>, M> robustThresholds(const std::array<Band, M>&
     return threshold;
 }
 
-// Layers first .. first + M - 1, all within maxLevels: disjoint bands that no other layer's
-// threshold touches, so their estimates run side by side and give what one layer after the
-// other gives. No layer operation writes a warning for them.
-template <std::size_t M> void shrinkWithinDepth(WaveDWT& transform, int first, double parameter) {
+// The thresholds of layers first .. first + M - 1, all within maxLevels, into threshold[0 .. M -
+// 1]: disjoint bands, whose estimates run side by side.
+template <std::size_t M>
+void thresholdsWithinDepth(const WaveDWT& transform, int first, double parameter,
+                           std::span<std::optional<double>> threshold) {
     std::array<Band, M> bands;
     for (std::size_t k = 0; k < M; ++k)
         bands[k] = bandOf(transform, first + static_cast<int>(k));
     std::array<double, M> mean, deviation;
     BandStatistics::meanAndDeviation(bands, mean, deviation);
-    const std::array<std::optional<double>, M> threshold =
+    const std::array<std::optional<double>, M> found =
         robustThresholds(bands, deviation, parameter);
-    for (std::size_t k = 0; k < M; ++k)
-        if (threshold[k])
-            transform.thresholdLayer(first + static_cast<int>(k), *threshold[k]);
+    std::copy(found.begin(), found.end(), threshold.begin());
 }
 
+// Layer k + 1 thresholded at threshold[k] where there is one, a stretch of the work series at a
+// time: the first bands each reach every cache line of it, so this is one pass through it rather
+// than one per band.
+void thresholdTogether(WaveDWT& transform, std::span<const std::optional<double>> threshold) {
+    std::vector<LayerSelection> where;
+    for (std::size_t k = 0; k < threshold.size(); ++k)
+        where.push_back(layerSelectionOf(transform, static_cast<int>(k) + 1));
+    // Positions per stretch: 32 KiB, which stay in the first-level cache from band to band.
+    constexpr long long stretch = 4096;
+    double* const x = transform.work->data;
+    for (long long start = 0; start < transform.work->length; start += stretch)
+        for (std::size_t k = 0; k < threshold.size(); ++k) {
+            if (!threshold[k])
+                continue;
+            const LayerSelection& w = where[k];
+            // The first coefficient of the band at or after a position.
+            const auto from = [&](long long position) {
+                return position <= w.first
+                           ? 0LL
+                           : std::min<long long>(w.count,
+                                                 (position - w.first + w.stride - 1) / w.stride);
+            };
+            MaskedSelect::keepAtOrAbove(x + w.first, w.stride, from(start), from(start + stretch),
+                                        *threshold[k]);
+        }
+}
+
+// Layers 1 .. count, all within maxLevels: disjoint bands that no other layer's threshold
+// touches, so their estimates can all come first, and the thresholds after them, and that gives
+// what one layer after the other gives. No layer operation writes a warning for them.
 void shrinkLayersWithinDepth(WaveDWT& transform, int count, double parameter) {
+    std::vector<std::optional<double>> threshold(static_cast<std::size_t>(std::max(count, 0)));
     for (int first = 1; first <= count; first += BandStatistics::maxBands) {
+        const std::span<std::optional<double>> group =
+            std::span(threshold).subspan(static_cast<std::size_t>(first - 1));
         switch (std::min(count - first + 1, BandStatistics::maxBands)) {
         case 1:
-            shrinkWithinDepth<1>(transform, first, parameter);
+            thresholdsWithinDepth<1>(transform, first, parameter, group);
             break;
         case 2:
-            shrinkWithinDepth<2>(transform, first, parameter);
+            thresholdsWithinDepth<2>(transform, first, parameter, group);
             break;
         case 3:
-            shrinkWithinDepth<3>(transform, first, parameter);
+            thresholdsWithinDepth<3>(transform, first, parameter, group);
             break;
         default:
-            shrinkWithinDepth<4>(transform, first, parameter);
+            thresholdsWithinDepth<4>(transform, first, parameter, group);
             break;
         }
     }
+    thresholdTogether(transform, threshold);
 }
 
 // Whether thresholding the band at threshold would change any of its bits.

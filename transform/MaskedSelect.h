@@ -21,6 +21,20 @@ public:
         return where(magnitude(x) >= Pair{threshold, threshold}, x);
     }
 
+    // x[i * stride] for begin <= i < end kept where its magnitude is at or above threshold and
+    // +0.0 where not (a NaN fails the test), two coefficients at a time.
+    static void keepAtOrAbove(double* x, long long stride, long long begin, long long end,
+                              double threshold) {
+        long long i = begin;
+        for (; i + 1 < end; i += 2) {
+            const Pair kept = atOrAbove(Pair{x[i * stride], x[(i + 1) * stride]}, threshold);
+            x[i * stride] = kept[0];
+            x[(i + 1) * stride] = kept[1];
+        }
+        if (i < end)
+            x[i * stride] = atOrAbove(Pair{x[i * stride], 0.0}, threshold)[0];
+    }
+
 private:
     static Mask signBit() { return Mask{} + (1LL << 63); }
     static Pair bitsAnd(Pair x, Mask m) {

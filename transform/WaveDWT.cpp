@@ -117,17 +117,6 @@ double WaveDWT::statisticsLayer(int layer, double& deviation) {
 
 void WaveDWT::thresholdLayer(int layer, double threshold) {
     const LayerSelection p = selectLayer(layer, "thresholdLayer");
-    double* x = work->data + p.first;
-    // Two coefficients at a time through a masked select rather than a branch: noisy bands
-    // mispredict about every other test. A NaN coefficient fails the test and becomes +0.0.
-    const long long s = p.stride;
-    int i = 0;
-    for (; i + 1 < p.count; i += 2) {
-        const MaskedSelect::Pair kept =
-            MaskedSelect::atOrAbove(MaskedSelect::Pair{x[i * s], x[(i + 1) * s]}, threshold);
-        x[i * s] = kept[0];
-        x[(i + 1) * s] = kept[1];
-    }
-    if (i < p.count)
-        x[i * s] = MaskedSelect::atOrAbove(MaskedSelect::Pair{x[i * s], 0.0}, threshold)[0];
+    // A masked select rather than a branch: noisy bands mispredict about every other test.
+    MaskedSelect::keepAtOrAbove(work->data + p.first, p.stride, 0, p.count, threshold);
 }

@@ -141,8 +141,17 @@ TEST(ShrinkLayers, LayersBeyondTheDepthMatchThePassByPassProcedure) {
     const struct {
         int n, order, layers;
         double parameter;
-    } cases[] = {{512, 8, 8, 4.0}, {512, 8, 40, 1.0}, {300, 3, 60, 0.7}, {97, 2, 25, 2.0},
-                 {10, 8, 30, 1.2}, {512, 8, 6, 4.0},  {3079, 8, 6, 4.0}, {2048, 30, 3, 2.5}};
+    } cases[] = {{512, 8, 8, 4.0},
+                 {512, 8, 40, 1.0},
+                 {300, 3, 60, 0.7},
+                 {97, 2, 25, 2.0},
+                 {10, 8, 30, 1.2},
+                 {512, 8, 6, 4.0},
+                 {3079, 8, 6, 4.0},
+                 {2048, 30, 3, 2.5},
+                 // Series that the thresholds walk through in several stretches.
+                 {9001, 8, 7, 3.0},
+                 {20480, 2, 14, 1.0}};
     for (const auto& c : cases) {
         WSeries source, fast, literal;
         load(source, noisySignal(c.n));
