@@ -58,8 +58,8 @@ std::array<std::optional<double>, M> robustThresholds(const std::array<Band, M>&
     return threshold;
 }
 
-// The thresholds of layers first .. first + M - 1, all within maxLevels, into threshold[0 .. M -
-// 1]: disjoint bands, whose estimates run side by side.
+// The thresholds of layers first .. first + M - 1, all within maxLevels, into the first M places
+// of threshold: disjoint bands, whose estimates run side by side.
 template <std::size_t M>
 void thresholdsWithinDepth(const WaveDWT& transform, int first, double parameter,
                            std::span<std::optional<double>> threshold) {
