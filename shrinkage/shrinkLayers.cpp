@@ -104,7 +104,7 @@ void thresholdTogether(WaveDWT& transform, std::span<const std::optional<double>
 // touches, so their estimates can all come first, and the thresholds after them, and that gives
 // what one layer after the other gives. No layer operation writes a warning for them.
 void shrinkLayersWithinDepth(WaveDWT& transform, int count, double parameter) {
-    std::vector<std::optional<double>> threshold(static_cast<std::size_t>(std::max(count, 0)));
+    std::vector<std::optional<double>> threshold(static_cast<std::size_t>(count));
     for (int first = 1; first <= count; first += BandStatistics::maxBands) {
         const std::span<std::optional<double>> group =
             std::span(threshold).subspan(static_cast<std::size_t>(first - 1));

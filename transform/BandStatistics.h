@@ -76,7 +76,7 @@ private:
         (std::make_index_sequence<M>{});
         for (std::size_t k = 0; k < M; ++k)
             for (long long i = next[k]; i < bands[k].count; ++i)
-                total[k] += term(k, Pair{bands[k][i], bands[k][i]})[0];
+                total[k] += alone(term, k, bands[k][i]);
         return total;
     }
     // Adds the band's next Count coefficients to sum, in order, unrolled; the terms of two
@@ -84,7 +84,7 @@ private:
     template <long long Count, class Term, class Sum>
     static void advance(const Band& band, std::size_t k, Term& term, Sum& sum, long long& next) {
         if constexpr (Count == 1) {
-            sum += term(k, Pair{band[next], band[next]})[0];
+            sum += alone(term, k, band[next]);
         } else {
             [&]<long long... J>(std::integer_sequence<long long, J...>) {
                 ((addBoth(sum, term(k, Pair{band[next + 2 * J], band[next + 2 * J + 1]}))), ...);
@@ -92,6 +92,10 @@ private:
             (std::make_integer_sequence<long long, Count / 2>{});
         }
         next += Count;
+    }
+    // The term of a coefficient without a neighbour, which comes in both lanes.
+    template <class Term> static auto alone(Term& term, std::size_t k, double x) {
+        return term(k, Pair{x, x})[0];
     }
     template <class Sum, class Terms> static void addBoth(Sum& sum, const Terms& terms) {
         sum += terms[0];

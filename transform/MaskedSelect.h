@@ -17,9 +17,7 @@ public:
     // All ones in the lanes where |x| < cut, all zeros where not (a NaN lane fails the test).
     static Mask below(Pair x, double cut) { return magnitude(x) < cut; }
     // x where |x| >= threshold, +0.0 where not (a NaN lane fails the test).
-    static Pair atOrAbove(Pair x, double threshold) {
-        return where(magnitude(x) >= Pair{threshold, threshold}, x);
-    }
+    static Pair atOrAbove(Pair x, double threshold) { return where(magnitude(x) >= threshold, x); }
 
     // x[i * stride] for begin <= i < end kept where its magnitude is at or above threshold and
     // +0.0 where not (a NaN fails the test), two coefficients at a time.
