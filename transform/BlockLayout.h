@@ -166,6 +166,20 @@ public:
                 to[i0 + k * laneRows + v] = output[v * Lanes + k];
     }
 
+    // to[(i + shift) stride] = output[entry of e], i = i0 + e, for the block's count outputs that
+    // lie in [first, end): one channel, into a strided series.
+    void scatterWindow(double* to, long long stride, long long shift, long long first,
+                       long long end, long long i0, long long count, const double* output) const {
+        for (int k = 0; k < Lanes; ++k) {
+            const long long lane = i0 + k * laneRows;
+            const long long inBlock = std::clamp(count - k * rows, 0LL, rows);
+            const long long low = std::clamp(first - lane, 0LL, inBlock);
+            const long long high = std::clamp(end - lane, low, inBlock);
+            for (long long v = low; v < high; ++v)
+                to[(lane + v + shift) * stride] = output[v * Lanes + k];
+        }
+    }
+
     // node[(2 (i0 + e) + 1) step] = output[entry of e] for every row of every lane: channel 1
     // alone, where channel 0's positions are written again later.
     void scatterSecondChannel(double* node, long long step, long long i0,

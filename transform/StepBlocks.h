@@ -32,6 +32,16 @@ struct StepBlocks {
     double* lows;  // where set, channel 0's outputs also go here, one after the other
     double* highs; // where set, channel 1's outputs go here instead, channel 0's to lows alone,
                    // and the node is not written
+    // Where at is set (and highs is not), channel 1's outputs i in [first, end) go to
+    // at[(i + shift) * stride] instead, the others nowhere, channel 0's to lows alone, and the
+    // node is not written.
+    struct Window {
+        double* at = nullptr;
+        long long stride = 0;
+        long long shift = 0;
+        long long first = 0;
+        long long end = 0;
+    } details;
 
     template <int Lanes> void run() const;
 };
@@ -60,9 +70,13 @@ template <int Lanes> void StepBlocks::run() const {
                                             terms);
         if (i0 + blockOutputs < half)
             gather(i0 + blockOutputs);
-        if (highs) {
+        if (highs || details.at) {
             block.scatterCompact(lows, i0, count(i0), outputs[0]);
-            block.scatterCompact(highs, i0, count(i0), outputs[1]);
+            if (highs)
+                block.scatterCompact(highs, i0, count(i0), outputs[1]);
+            else
+                block.scatterWindow(details.at, details.stride, details.shift, details.first,
+                                    details.end, i0, count(i0), outputs[1]);
         } else if (step == 1) {
             block.template scatter<true>(node, step, i0, count(i0), outputs, lows);
         } else {

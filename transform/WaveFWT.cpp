@@ -36,6 +36,27 @@ void completeLevelZero(const WSeries& from, WSeries& to, bool stepRan) {
         to.data[n - 1] = from.data[n - 1];
 }
 
+// Level 0's outputs per channel in one tile of the tiled levels: with the windows' margins, a
+// tile's buffers stay in a second-level cache.
+constexpr long long tileOutputs = 8192;
+constexpr int mostTiledLevels = 6;
+
+long long periodic(long long i, long long period) {
+    return (i % period + period) % period;
+}
+
+// to[k] = from[(begin + k) mod period] for k < count: a run that may wrap around a period once or
+// more.
+void copyPeriodic(double* to, const double* from, long long period, long long begin,
+                  long long count) {
+    for (long long at = periodic(begin, period); count > 0; at = 0) {
+        const long long run = std::min(count, period - at);
+        std::copy(from + at, from + at + run, to);
+        to += run;
+        count -= run;
+    }
+}
+
 double* alignedAt(double* p, std::uintptr_t vectorBytes) {
     const auto address = reinterpret_cast<std::uintptr_t>(p);
     return p + ((vectorBytes - address % vectorBytes) % vectorBytes) / sizeof(double);
@@ -146,6 +167,10 @@ void WaveFWT::runDeferred(bool forward) {
                     runLaneChain(chain);
                 continue;
             }
+            if (const int tiled = tiledLevels(run); tiled > 0) {
+                runTiled(tiled, run, forward);
+                continue;
+            }
         }
         runCompact(first, run, forward);
     }
@@ -171,14 +196,14 @@ const WaveFWT::StepPlan& WaveFWT::currentPlan(bool forward) {
 // forward, its scatter writes the next copy; inverse, its gather reads the approximation from
 // there.
 void WaveFWT::runCompact(int first, int levels, bool forward) {
+    runCompact(first, levels, forward, {work->data, 1LL << first, work->length >> first});
+}
+
+void WaveFWT::runCompact(int first, int levels, bool forward, Copy base) {
     constexpr int G = 3;
     const int copies = (levels + G - 1) / G;
-    struct Copy {
-        double* at;
-        long long stride;
-        long long length;
-    } copy[32 / G + 1];
-    copy[0] = {work->data, 1LL << first, work->length >> first};
+    Copy copy[32 / G + 1];
+    copy[0] = base;
     long long total = 0;
     for (int c = 1; c < copies; ++c)
         total += copy[0].length >> (G * c);
@@ -363,7 +388,8 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
                             {b.streams[0], b.streams[1]},
                             {b.outputs[0], b.outputs[1]},
                             beside.lows,
-                            beside.highs};
+                            beside.highs,
+                            beside.details};
     InstructionSet::active().runBlocks(blocks);
 }
 
@@ -427,4 +453,159 @@ void WaveFWT::runLaneChain(LaneChain& chain) {
     InstructionSet::active().runLaneChain(chain);
     if (!chain.forward)
         levelsBesideWork = chain.levels;
+}
+
+// Beyond tiledBeyondBytes, a forward() whose level 0 reads its own input runs its first levels
+// tile by tile, and a rebuild() whose level 0 writes its own output its last ones: each tile goes
+// through all of those levels while its coefficients are in the cache, where a level at a time
+// would move the whole series through memory once per level (2^24 samples, order 8, one core:
+// forward 85 -> 68 ms, rebuild 85 -> 75 ms). A tile computes, at each level, its own outputs and
+// those that the next level's windows reach beside them (on a buffer that takes them as one
+// period, whose wrapped windows only reach outputs that are dropped); so the same sums in the same
+// order as the steps, the same bits. Levels are tiled while every tiled level's
+// approximation has an even length, so that a level's period is twice the next one's and the
+// margins' indices wrap the same way at every level; and while a tile's margins stay below an
+// eighth of it.
+int WaveFWT::tiledLevels(int count) const {
+    const long long n = work->length;
+    if (n * static_cast<long long>(sizeof(double)) <= tiledBeyondBytes)
+        return 0;
+    const long long margin = 4 * ((filterLength / 2 + 1) / 2);
+    int levels = 1;
+    while (levels < std::min(count, mostTiledLevels) && (n >> levels) % 2 == 0 &&
+           (margin << levels) <= tileOutputs / 8)
+        ++levels;
+    return levels >= 2 ? levels : 0;
+}
+
+// The tiled levels' approximation is node 0 of the level after them, compact; the deeper levels
+// run on it as on a copy of a chain, and it goes to the work series' positions at the end.
+void WaveFWT::runTiled(int tiled, int levels, bool forward) {
+    const long long length = work->length >> tiled;
+    if (tiledBand.size() < static_cast<std::size_t>(length))
+        tiledBand.resize(static_cast<std::size_t>(length));
+    double* band = tiledBand.data();
+    const Copy deeper{band, 1, length};
+    const auto toWork = [&] {
+        for (long long g = 0; g < length; ++g)
+            work->data[g << tiled] = band[g];
+    };
+    if (forward) {
+        runTiledForward(tiled, band);
+        if (levels > tiled)
+            runCompact(tiled, levels - tiled, true, deeper);
+        toWork();
+        return;
+    }
+    for (long long g = 0; g < length; ++g)
+        band[g] = work->data[g << tiled];
+    if (levels > tiled) {
+        runCompact(tiled, levels - tiled, false, deeper);
+        // The work series stays at the first tiled level, as a rebuild may leave it.
+        toWork();
+    }
+    runTiledInverse(tiled, band);
+    levelsBesideWork = tiled;
+}
+
+// Level j of the tile whose last level has outputs [first, end) works out [p[j], q[j]): with
+// c = hl / 2, the windows of level j + 1's outputs [p, q) reach level j's outputs 2p - c' ..
+// 2q + c' - 1 with c' <= 2c, and level j's outputs [p, q) read input [2p - 2c, 2q + 2c), which as
+// one period of a buffer leaves c outputs at each end whose windows wrap. Each level's own
+// details go straight to the work series, its approximation to the next level's buffer.
+void WaveFWT::runTiledForward(int levels, double* band) {
+    const StepPlan& plan = currentPlan(true);
+    const long long c = filterLength / 4;
+    const long long period = 2 * (work->length >> 1);
+    const long long top = work->length >> levels;
+    const long long tileTop = tileOutputs >> (levels - 1);
+    long long p[mostTiledLevels], q[mostTiledLevels];
+    const auto rangesOf = [&](long long first, long long end) {
+        p[levels - 1] = first;
+        q[levels - 1] = end;
+        for (int j = levels - 2; j >= 0; --j) {
+            p[j] = 2 * p[j + 1] - 2 * c;
+            q[j] = 2 * q[j + 1] + 2 * c;
+        }
+    };
+    rangesOf(0, tileTop);
+    const long long outputs = q[0] - p[0] + 2 * c;
+    tileScratch.resize(static_cast<std::size_t>(4 * outputs));
+    double* const wrapped = tileScratch.data();
+    double* const lows[2] = {wrapped + 2 * outputs, wrapped + 3 * outputs};
+    const double* input = levelZeroSource->data;
+    for (long long first = 0; first < top; first += tileTop) {
+        const long long end = std::min(first + tileTop, top);
+        rangesOf(first, end);
+        const long long begin = 2 * (p[0] - c), count = 2 * (q[0] - p[0] + 2 * c);
+        const double* in = wrapped;
+        if (begin >= 0 && begin + count <= period)
+            in = input + begin;
+        else
+            copyPeriodic(wrapped, input, period, begin, count);
+        for (int j = 0; j < levels; ++j) {
+            // The tile's own details: level j's outputs under its last level's [first, end),
+            // local output i being level j's output i + p[j] - c.
+            const int shift = levels - 1 - j;
+            const long long local = c - p[j];
+            const StepBlocks::Window details{work->data + (1LL << j), 2LL << j, -local,
+                                             (first << shift) + local, (end << shift) + local};
+            runStep(in, nullptr, 1, q[j] - p[j] + 2 * c, plan,
+                    {.lows = lows[j % 2], .details = details});
+            in = lows[j % 2] + c;
+        }
+        std::copy(in, in + (end - first), band + first);
+    }
+}
+
+// The tile of level 0's outputs [s[0], e[0]) needs level j's outputs [s[j], e[j]): level j's
+// outputs [s, e) (s, e even) come from its node's band indices [s / 2 - E, e / 2 + E), E =
+// ceil(hl / 2), which as one period of a buffer leave 2E outputs at each end whose windows wrap;
+// the bounds are rounded out to even ones, where the node's pairs start. The levels run in place
+// on an image of the positions of the work series that they read, in the cache, and level 0's
+// own outputs go to the target.
+void WaveFWT::runTiledInverse(int levels, const double* band) {
+    const StepPlan& plan = currentPlan(false);
+    const long long E = (filterLength / 2 + 1) / 2;
+    const long long period = 2 * (work->length >> 1);
+    const long long tile = 2 * tileOutputs;
+    long long b[mostTiledLevels] = {}, count[mostTiledLevels] = {};
+    long long imageFirst = 0, imageEnd = 0;
+    const auto rangesOf = [&](long long first, long long end) {
+        for (int j = 0; j < levels; ++j) {
+            b[j] = first / 2 - E;
+            count[j] = end / 2 + E - b[j];
+            first = (first / 2 - E) & ~1LL;
+            end = (end / 2 + E + 1) & ~1LL;
+        }
+        imageFirst = 2 * b[0];
+        imageEnd = 2 * (b[0] + count[0]);
+        for (int j = 1; j < levels; ++j) {
+            imageFirst = std::min(imageFirst, (2 * b[j]) << j);
+            imageEnd = std::max(imageEnd, (2 * (b[j] + count[j])) << j);
+        }
+    };
+    rangesOf(0, tile);
+    tileScratch.resize(static_cast<std::size_t>(imageEnd - imageFirst));
+    double* const image = tileScratch.data();
+    const long long top = levels - 1, topHalf = work->length >> levels;
+    for (long long first = 0; first < period; first += tile) {
+        const long long end = std::min(first + tile, period);
+        rangesOf(first, end);
+        copyPeriodic(image, work->data, period, imageFirst, imageEnd - imageFirst);
+        double* const topEvens = image + ((2 * b[top]) << top) - imageFirst;
+        const long long topStep = 2LL << top;
+        long long at = periodic(b[top], topHalf);
+        for (long long i = 0; i < count[top]; ++i) {
+            topEvens[i * topStep] = band[at];
+            if (++at == topHalf)
+                at = 0;
+        }
+        for (int j = top; j >= 0; --j) {
+            double* const node = image + ((2 * b[j]) << j) - imageFirst;
+            runStep(node, node, 1LL << j, count[j], plan, {});
+        }
+        std::copy(image + (first - imageFirst), image + (end - imageFirst),
+                  levelZeroTarget->data + first);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transform/StepBlocks.h"
 #include "transform/WaveDWT.h"
 
 #include <algorithm>
@@ -33,7 +34,10 @@ struct LaneChain;
 // (N/8 + N/64 + ...). forward() reads its input at level 0 instead of copying it first, and
 // rebuild() writes level 0's output straight into its output. Where the series fits a
 // second-level cache, their lowest levels run as a LaneChain instead, which hands each level's
-// result to the next in the kernel's layout (two buffers of at most half the series).
+// result to the next in the kernel's layout (two buffers of at most half the series). Where it
+// exceeds tiledBeyondBytes, up to six of their lowest levels run tile by tile instead, each tile
+// through all of them while it is in the cache, and the deeper levels on a compact copy of the
+// approximation that they leave (at most an eighth of the series).
 // Packet mode and steps called directly run in place in the work series.
 class WaveFWT : public WaveDWT {
 public:
@@ -59,6 +63,10 @@ public:
     // What this engine takes for a second-level cache's size: a series of no more bytes runs its
     // lowest levels as a LaneChain; a larger copy of the chain hands its approximation over.
     static constexpr long long secondLevelCacheBytes = 1LL << 20;
+    // A series of more bytes runs the first levels of a forward() and the last of a rebuild()
+    // tiled. Below it the series stays in the last-level cache from level to level, and the tiles
+    // cost more than they save: at 2^21 samples the rebuild ran 7 % slower tiled.
+    static constexpr long long tiledBeyondBytes = 16LL << 20;
 
     // Must set coefficients and filterLength.
     virtual void setOrder(int order) = 0;
@@ -88,10 +96,12 @@ private:
     void stepOrDefer(int level, int node, bool forward);
     // Where a step reads or writes besides its node, all unset for a step in place.
     struct Beside {
-        const double* evens = nullptr; // the node's even coefficients, one after the other
-        double* lows = nullptr;        // channel 0's outputs also go here, one after the other
-        double* highs = nullptr;       // with lows: channel 1's go here, and the node is not
-                                       // written
+        const double* evens = nullptr;   // the node's even coefficients, one after the other
+        double* lows = nullptr;          // channel 0's outputs also go here, one after the other
+        double* highs = nullptr;         // with lows: channel 1's go here, and the node is not
+                                         // written
+        StepBlocks::Window details = {}; // with lows: channel 1's go here (StepBlocks), and the
+                                         // node is not written
     };
     // One step of the node of `2 half` coefficients (stride `step`) from `from` to node.
     void runStep(const double* from, double* node, long long step, long long half,
@@ -106,7 +116,19 @@ private:
     void runLaneChain(LaneChain& chain);
     void deferSteps();
     void runDeferred(bool forward);
+    // Node 0 of a level held at `at`, every `stride`-th double, `length` coefficients.
+    struct Copy {
+        double* at;
+        long long stride;
+        long long length;
+    };
     void runCompact(int first, int levels, bool forward);
+    void runCompact(int first, int levels, bool forward, Copy base);
+    // How many of a forward()'s first `count` levels, or a rebuild()'s last, run tiled.
+    int tiledLevels(int count) const;
+    void runTiled(int tiled, int levels, bool forward);
+    void runTiledForward(int levels, double* band);
+    void runTiledInverse(int levels, const double* band);
 
     StepPlan forwardPlan;
     StepPlan inversePlan;
@@ -115,6 +137,9 @@ private:
     std::vector<const double*> sources;
     // The copies of the nodes of runCompact(), fewer coefficients than the series.
     std::vector<double> compact;
+    // The tiled levels' approximation, and one tile's buffers.
+    std::vector<double> tiledBand;
+    std::vector<double> tileScratch;
     // Levels whose steps the driver asked for while they were deferred.
     struct DeferredLevels {
         int levels[32];

@@ -1,3 +1,4 @@
+#include "transform/WaveFWT.h"
 #include "support/ReferenceTransform.h"
 #include "support/SeriesSupport.h"
 #include "transform/InstructionSet.h"
@@ -162,6 +163,48 @@ TEST(WSymlet, SeriesBeyondTheCacheMatchTheLiteralLoopsBitForBit) {
                         << InstructionSet::name(isa) << " order " << order << " n " << n
                         << " depth " << depth;
             }
+    }
+}
+
+// Series beyond the size from which a forward() and a rebuild() run their first levels tile by
+// tile, for every instruction set. The work series that a rebuild leaves goes back to the input
+// too. The literal loops run once per case.
+TEST(WSymlet, TiledSeriesMatchTheLiteralLoopsBitForBit) {
+    constexpr int full = -1;
+    const struct {
+        const char* name;
+        int n;
+        int order;
+        int depth;
+    } cases[] = {
+        {"six tiled levels, a last tile of one output, deeper levels after", (1 << 21) + 65, 8,
+         full},
+        {"a depth that ends within the tiled levels", (1 << 21) + 65, 2, 3},
+        {"long windows: five tiled levels", (1 << 21) + 65, 30, full},
+        {"an odd approximation after three tiled levels", (1 << 21) + 8, 8, full},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(c.n * static_cast<long long>(sizeof(double)), WaveFWT::tiledBeyondBytes);
+        const std::vector<double> x = randomSignal(c.n, static_cast<unsigned>(c.order + c.n));
+        WSeries input;
+        load(input, x);
+        const int depth = c.depth == full ? reference::maxLevels(c.n, 2 * c.order) : c.depth;
+        std::vector<double> bands = x;
+        reference::forward(bands, tableOf(c.order), 0, depth);
+        std::vector<double> rebuilt = bands;
+        reference::inverse(rebuilt, tableOf(c.order), 0, depth);
+        for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
+            const SelectedIsa selected(isa);
+            const std::string where = std::string(c.name) + ", " + InstructionSet::name(isa);
+            WSymlet t(c.order, 0);
+            t.forward(input, depth);
+            ASSERT_TRUE(sameBits(t.work->data, bands.data(), x.size())) << where;
+            WSeries output;
+            t.rebuild(output);
+            ASSERT_TRUE(sameBits(output.data, rebuilt.data(), x.size())) << where;
+            t.inverseLevels(-1);
+            ASSERT_TRUE(sameBits(t.work->data, rebuilt.data(), x.size())) << where;
+        }
     }
 }
 
