@@ -22,12 +22,17 @@ void gslForwardInverse(benchmark::State& state) {
     std::unique_ptr<gsl_wavelet_workspace, decltype(&gsl_wavelet_workspace_free)> workspace(
         gsl_wavelet_workspace_alloc(static_cast<size_t>(n)), gsl_wavelet_workspace_free);
     WSeries data(n);
-    for (auto _ : state) {
+    const auto forwardInverse = [&] {
         std::copy(input.data, input.data + n, data.data);
         gsl_wavelet_transform_forward(wavelet.get(), data.data, 1, static_cast<size_t>(n),
                                       workspace.get());
         gsl_wavelet_transform_inverse(wavelet.get(), data.data, 1, static_cast<size_t>(n),
                                       workspace.get());
+    };
+    // Warmed up as the engine's transforms are: the first call touches the pages.
+    forwardInverse();
+    for (auto _ : state) {
+        forwardInverse();
         benchmark::DoNotOptimize(data.data);
         benchmark::ClobberMemory();
     }

@@ -34,7 +34,11 @@ void runTransform(benchmark::State& state, TransformCase c) {
     WSeries input(c.n), output(c.n);
     bench::fillNoisy(input, 1);
     WSymlet t(c.order, c.packet);
-    t.forward(input, c.levels); // sizes the work series once, as a reused object has it
+    // One call of each first, as a reused object has them: it sizes the work series and the
+    // buffers and touches the output's pages, which at 2^24 the one or two timed iterations would
+    // otherwise pay for (PyWavelets' timing in compare_peers is warmed up the same way).
+    t.forward(input, c.levels);
+    t.rebuild(output);
     for (auto _ : state) {
         switch (c.work) {
         case Work::Forward:

@@ -70,13 +70,13 @@ template <int Lanes> void StepBlocks::run() const {
                                             terms);
         if (i0 + blockOutputs < half)
             gather(i0 + blockOutputs);
-        if (highs || details.at) {
+        if (highs) {
             block.scatterCompact(lows, i0, count(i0), outputs[0]);
-            if (highs)
-                block.scatterCompact(highs, i0, count(i0), outputs[1]);
-            else
-                block.scatterWindow(details.at, details.stride, details.shift, details.first,
-                                    details.end, i0, count(i0), outputs[1]);
+            block.scatterCompact(highs, i0, count(i0), outputs[1]);
+        } else if (details.at) {
+            block.scatterCompact(lows, i0, count(i0), outputs[0]);
+            block.scatterWindow(details.at, details.stride, details.shift, details.first,
+                                details.end, i0, count(i0), outputs[1]);
         } else if (step == 1) {
             block.template scatter<true>(node, step, i0, count(i0), outputs, lows);
         } else {
