@@ -57,6 +57,18 @@ void copyPeriodic(double* to, const double* from, long long period, long long be
     }
 }
 
+// to[i] = from[i * stride] for i < count: a node's coefficients into a compact copy.
+void takeEvery(double* to, const double* from, long long stride, long long count) {
+    for (long long i = 0; i < count; ++i)
+        to[i] = from[i * stride];
+}
+
+// to[i * stride] = from[i] for i < count: a compact copy back into its node.
+void putEvery(double* to, long long stride, const double* from, long long count) {
+    for (long long i = 0; i < count; ++i)
+        to[i * stride] = from[i];
+}
+
 double* alignedAt(double* p, std::uintptr_t vectorBytes) {
     const auto address = reinterpret_cast<std::uintptr_t>(p);
     return p + ((vectorBytes - address % vectorBytes) % vectorBytes) / sizeof(double);
@@ -215,12 +227,10 @@ void WaveFWT::runCompact(int first, int levels, bool forward, Copy base) {
     }
     // Between copy c and copy c + 1: entry i of the latter is entry 2^G i of the former.
     const auto down = [&](int c) {
-        for (long long i = 0; i < copy[c + 1].length; ++i)
-            copy[c + 1].at[i] = copy[c].at[(i << G) * copy[c].stride];
+        takeEvery(copy[c + 1].at, copy[c].at, copy[c].stride << G, copy[c + 1].length);
     };
     const auto up = [&](int c) {
-        for (long long i = 0; i < copy[c + 1].length; ++i)
-            copy[c].at[(i << G) * copy[c].stride] = copy[c + 1].at[i];
+        putEvery(copy[c].at, copy[c].stride << G, copy[c + 1].at, copy[c + 1].length);
     };
     // A copy that spans more than a second-level cache hands its approximation over within its
     // last step, where the separate pass would fetch a cache line for every coefficient; below
@@ -486,23 +496,19 @@ void WaveFWT::runTiled(int tiled, int levels, bool forward) {
         tiledBand.resize(static_cast<std::size_t>(length));
     double* band = tiledBand.data();
     const Copy deeper{band, 1, length};
-    const auto toWork = [&] {
-        for (long long g = 0; g < length; ++g)
-            work->data[g << tiled] = band[g];
-    };
+    const long long stride = 1LL << tiled;
     if (forward) {
         runTiledForward(tiled, band);
         if (levels > tiled)
             runCompact(tiled, levels - tiled, true, deeper);
-        toWork();
+        putEvery(work->data, stride, band, length);
         return;
     }
-    for (long long g = 0; g < length; ++g)
-        band[g] = work->data[g << tiled];
+    takeEvery(band, work->data, stride, length);
     if (levels > tiled) {
         runCompact(tiled, levels - tiled, false, deeper);
         // The work series stays at the first tiled level, as a rebuild may leave it.
-        toWork();
+        putEvery(work->data, stride, band, length);
     }
     runTiledInverse(tiled, band);
     levelsBesideWork = tiled;
@@ -575,8 +581,8 @@ void WaveFWT::runTiledInverse(int levels, const double* band) {
         for (int j = 0; j < levels; ++j) {
             b[j] = first / 2 - E;
             count[j] = end / 2 + E - b[j];
-            first = (first / 2 - E) & ~1LL;
-            end = (end / 2 + E + 1) & ~1LL;
+            first = b[j] & ~1LL;
+            end = (b[j] + count[j] + 1) & ~1LL;
         }
         imageFirst = 2 * b[0];
         imageEnd = 2 * (b[0] + count[0]);
