@@ -135,7 +135,7 @@ public:
         const long long laneStride = 2 * laneRows * step;
         const long long full = std::clamp(count - (Lanes - 1) * rows, 0LL, rows);
         long long first = 0;
-        if constexpr (Unit && Lanes % 8 == 0)
+        if constexpr (Unit && Lanes % 4 == 0)
             first = scatterRowPairs(pair0, laneStride, output, full);
         for (long long v = first; v < full; ++v)
             for (int k = 0; k < Lanes; k += 2) {
@@ -287,9 +287,9 @@ private:
 
     // The unit-stride scatter of full rows, the gather's transpose run backwards: both channels'
     // two rows of a group of four lanes become one whole vector per lane, the two output pairs
-    // that lane's rows put side by side in the node. Returns the first row not scattered. Only
-    // with eight lanes: with four, the shuffles across vector halves cost what the wider loads
-    // and stores save.
+    // that lane's rows put side by side in the node. Returns the first row not scattered. With
+    // four lanes too: on Zen 3 it took 2 % off forward + inverse at 1024 and 2^20 samples, where
+    // an Intel core with AVX-512 had shown it even with the pair stores.
     static long long scatterRowPairs(double* pair0, long long laneStride,
                                      const double* const* output, long long full) {
         long long v = 0;
