@@ -35,8 +35,14 @@ template <int Lanes> struct BlockLayout {
         // the unit-stride path then takes whole.
         double run[2 * (Lanes * shortRows + longestKeep)];
         const long long span = 2 * ((Lanes - 1) * rows + entries);
-        for (long long j = 0; j < span; ++j)
-            run[j] = j >= 2 * wanted ? 0.0 : Evens ? x.withEvens(first + j) : x(first + j);
+        const long long inside = std::min(span, 2 * wanted);
+        if constexpr (Evens) {
+            for (long long j = 0; j < inside; ++j)
+                run[j] = x.withEvens(first + j);
+        } else {
+            x.copyRun(run, first, inside);
+        }
+        std::fill(run + inside, run + span, 0.0);
         gatherFrom<true>(streams, NodeReader{run, 1, span, nullptr}, 0, wanted);
     }
 

@@ -33,6 +33,12 @@ public:
                                                         const double* const* src, int terms);
 
 private:
+    // out's rows u .. u + Rows Width - 1, as correlate() computes them.
+    template <int Width, int SourceRows, int OutputRows, int Rows>
+    [[gnu::always_inline]] static inline void correlateRows(double* out, long long u,
+                                                            const double* coef,
+                                                            const double* const* src, int terms);
+
     // Blocks of this many vectors keep enough independent add chains in flight to hide the add
     // latency; each lane is one output whose terms are added strictly in order.
     static constexpr int rows = 8;
@@ -43,36 +49,24 @@ template <int Width, int SourceRows, int OutputRows>
 inline void FilterKernels::correlate(double* out, long long count, const double* coef,
                                      const double* const* src, int terms) {
     static_assert(Width <= copies, "a coefficient vector must fit its copies");
-    typedef typename Lanes<Width>::Vector V;
-    static_assert(sizeof(V) == Width * sizeof(double));
     constexpr long long block = static_cast<long long>(Width) * rows;
     long long u = 0;
-    for (; u + block <= count; u += block) {
-        V sum[rows];
-#pragma GCC unroll 16
-        for (int r = 0; r < rows; ++r)
-            sum[r] = V{};
-        for (int t = 0; t < terms; ++t) {
-            V c;
-            std::memcpy(&c, coef + t * copies, sizeof c);
-            // Aligned loads, which the multiplies can take straight from memory.
-            const V* x = reinterpret_cast<const V*>(src[t] + u * SourceRows);
-            for (int r = 0; r < rows; ++r)
-                sum[r] += c * x[r * SourceRows];
-        }
-        // Row by row, so that the sums go straight from registers to out.
-#pragma GCC unroll 16
-        for (int r = 0; r < rows; ++r)
-            std::memcpy(out + (u + r * Width) * OutputRows, &sum[r], sizeof sum[r]);
+    for (; u + block <= count; u += block)
+        correlateRows<Width, SourceRows, OutputRows, rows>(out, u, coef, src, terms);
+    // The whole vectors left, in blocks of 4, 2 and 1: a single vector's sum is one chain of
+    // dependent adds, and a small node's outputs are mostly such leftovers.
+    static_assert(rows <= 8);
+    if (u + 4 * Width <= count) {
+        correlateRows<Width, SourceRows, OutputRows, 4>(out, u, coef, src, terms);
+        u += 4 * Width;
     }
-    for (; u + Width <= count; u += Width) {
-        V sum{};
-        for (int t = 0; t < terms; ++t) {
-            V x;
-            std::memcpy(&x, src[t] + u * SourceRows, sizeof x);
-            sum += coef[t * copies] * x;
-        }
-        std::memcpy(out + u * OutputRows, &sum, sizeof sum);
+    if (u + 2 * Width <= count) {
+        correlateRows<Width, SourceRows, OutputRows, 2>(out, u, coef, src, terms);
+        u += 2 * Width;
+    }
+    if (u + Width <= count) {
+        correlateRows<Width, SourceRows, OutputRows, 1>(out, u, coef, src, terms);
+        u += Width;
     }
     for (; u < count; ++u) {
         double sum = 0.0;
@@ -80,4 +74,28 @@ inline void FilterKernels::correlate(double* out, long long count, const double*
             sum += coef[t * copies] * src[t][(u - u % Width) * SourceRows + u % Width];
         out[(u - u % Width) * OutputRows + u % Width] = sum;
     }
+}
+
+template <int Width, int SourceRows, int OutputRows, int Rows>
+inline void FilterKernels::correlateRows(double* out, long long u, const double* coef,
+                                         const double* const* src, int terms) {
+    typedef typename Lanes<Width>::Vector V;
+    static_assert(sizeof(V) == Width * sizeof(double));
+    V sum[Rows];
+#pragma GCC unroll 16
+    for (int r = 0; r < Rows; ++r)
+        sum[r] = V{};
+    for (int t = 0; t < terms; ++t) {
+        V c;
+        std::memcpy(&c, coef + t * copies, sizeof c);
+        // Aligned loads, which the multiplies can take straight from memory.
+        const V* x = reinterpret_cast<const V*>(src[t] + u * SourceRows);
+#pragma GCC unroll 16
+        for (int r = 0; r < Rows; ++r)
+            sum[r] += c * x[r * SourceRows];
+    }
+    // Row by row, so that the sums go straight from registers to out.
+#pragma GCC unroll 16
+    for (int r = 0; r < Rows; ++r)
+        std::memcpy(out + (u + r * Width) * OutputRows, &sum[r], sizeof sum[r]);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // The original coefficient k of a node of `period` coefficients (stride `step`), where k may lie
 // up to one period below 0 (the node's end, read before anything is written) or above the period
 // (the node's start, read from the copy in head). withEvens() takes the even coefficients 2m
@@ -17,6 +19,19 @@ struct NodeReader {
         if (k < 0)
             return node[(k + period) * step];
         return k < period ? node[k * step] : head[k - period];
+    }
+
+    // to[j] = (*this)(first + j) for j < count: the wrapped end, the node and the head as a run
+    // each, with no test per coefficient.
+    void copyRun(double* to, long long first, long long count) const {
+        const long long end = first + count;
+        long long k = first;
+        for (; k < std::min(end, 0LL); ++k)
+            *to++ = node[(k + period) * step];
+        for (; k < std::min(end, period); ++k)
+            *to++ = node[k * step];
+        for (; k < end; ++k)
+            *to++ = head[k - period];
     }
 
     // Takes the even coefficients from evens.

@@ -370,10 +370,16 @@ WaveFWT::StepBuffers WaveFWT::stepBuffers(const StepPlan& p, long long extra) {
     b.outputs[0] = b.streams[1] + streamSize;
     b.outputs[1] = b.outputs[0] + outputSize;
     b.extra = b.outputs[1] + outputSize;
-    sources.resize(static_cast<std::size_t>(2 * p.taps));
-    for (int c = 0; c < 2; ++c)
-        for (int t = 0; t < p.taps; ++t)
-            sources[c * p.taps + t] = b.streams[p.stream[c][t]] + p.offset[c][t] * lanes;
+    // The same plan on the same buffers has the same sources: a small node's step would spend a
+    // tenth of its time filling them again.
+    const SourcesFor filled{&p, p.table, p.taps, b.streams[1] - b.streams[0], b.streams[0], lanes};
+    if (filled != sourcesFor) {
+        sources.resize(static_cast<std::size_t>(2 * p.taps));
+        for (int c = 0; c < 2; ++c)
+            for (int t = 0; t < p.taps; ++t)
+                sources[c * p.taps + t] = b.streams[p.stream[c][t]] + p.offset[c][t] * lanes;
+        sourcesFor = filled;
+    }
     return b;
 }
 

@@ -135,6 +135,16 @@ private:
     // Reused from step to step: a block's buffers, independent of the node's size.
     std::vector<double> scratch;
     std::vector<const double*> sources;
+    // What sources were filled for: the plan as it was, and the buffers.
+    struct SourcesFor {
+        const StepPlan* plan = nullptr;
+        const double* table = nullptr;
+        int taps = 0;
+        long long streamSize = 0;
+        const double* stream0 = nullptr;
+        long long lanes = 0;
+        bool operator==(const SourcesFor&) const = default;
+    } sourcesFor;
     // The copies of the nodes of runCompact(), fewer coefficients than the series.
     std::vector<double> compact;
     // The tiled levels' approximation, and one tile's buffers.
