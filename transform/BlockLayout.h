@@ -294,8 +294,8 @@ private:
     // The unit-stride scatter of full rows, the gather's transpose run backwards: both channels'
     // two rows of a group of four lanes become one whole vector per lane, the two output pairs
     // that lane's rows put side by side in the node. Returns the first row not scattered. With
-    // four lanes too: on Zen 3 it took 2 % off forward + inverse at 1024 and 2^20 samples, where
-    // an Intel core with AVX-512 had shown it even with the pair stores.
+    // four lanes too: on Zen 3 it is the faster (forward + inverse 2 % at 1024 and 2^17 samples,
+    // 5 % with order 2), though an AVX-512 machine's four-lane runs had it 4 % slower.
     static long long scatterRowPairs(double* pair0, long long laneStride,
                                      const double* const* output, long long full) {
         long long v = 0;

@@ -55,7 +55,7 @@ inline void FilterKernels::correlate(double* out, long long count, const double*
         correlateRows<Width, SourceRows, OutputRows, rows>(out, u, coef, src, terms);
     // The whole vectors left, in blocks of 4, 2 and 1: a single vector's sum is one chain of
     // dependent adds, and a small node's outputs are mostly such leftovers.
-    static_assert(rows <= 8);
+    static_assert(rows <= 8, "the leftovers must fit blocks of 4, 2 and 1");
     if (u + 4 * Width <= count) {
         correlateRows<Width, SourceRows, OutputRows, 4>(out, u, coef, src, terms);
         u += 4 * Width;
