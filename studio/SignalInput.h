@@ -24,6 +24,8 @@ public:
     // The names of the signals: "samples" for a sample file, the numeric columns' names (or
     // numbers from 1) of a table, "channel N" of a sound file.
     virtual std::vector<std::string> signalNames() const = 0;
+    // The signal offered first when the file holds several.
+    virtual int preferredSignal() const { return 0; }
     // The samples of signal `index`.
     virtual std::vector<double> samples(int index) const = 0;
     // The arguments that make wshrink-cli process signal `index` as the window does, beside the

@@ -28,6 +28,12 @@ std::vector<std::string> TableInput::signalNames() const {
     return names;
 }
 
+int TableInput::preferredSignal() const {
+    const bool timeFirst =
+        numericColumns.size() > 1 && numericColumns[0] == 0 && layout.namesTimeColumn();
+    return timeFirst ? 1 : 0;
+}
+
 std::string TableInput::columnOption(int index) const {
     return std::to_string(numericColumns.at(static_cast<std::size_t>(index)) + 1);
 }

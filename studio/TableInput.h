@@ -11,6 +11,8 @@ public:
     TableInput(const std::string& path, const std::vector<std::string>& head, char suggested);
 
     std::vector<std::string> signalNames() const override;
+    // The first column that is not a time or index column named so.
+    int preferredSignal() const override;
     std::vector<double> samples(int index) const override;
     std::vector<std::string> cliArguments(int index) const override;
     void save(const std::string& target, int index, const std::vector<double>& result,

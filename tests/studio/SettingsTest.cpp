@@ -1,5 +1,5 @@
-#include "studio/DenoiseSettings.h"
 #include "studio/SettingsHistory.h"
+#include "tests/studio/StudioFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,6 @@
 namespace {
 
 using Words = std::vector<std::string>;
-
-DenoiseSettings with(void (*change)(DenoiseSettings&)) {
-    DenoiseSettings s;
-    change(s);
-    return s;
-}
 
 // Each choice made becomes its option; a choice left to auto names nothing and runs the
 // denoiser's default.
@@ -29,14 +23,14 @@ TEST(SettingsTest, EachChoiceBecomesItsOptionAndAutoNamesNothing) {
     const std::vector<Case> cases = {
         {"all auto", {}, {"--denoise"}, "auto"},
         {"wavelet and levels",
-         with([](DenoiseSettings& s) {
+         settingsWith([](DenoiseSettings& s) {
              s.wavelet = "db4";
              s.levels = 5;
          }),
          {"--denoise", "--wavelet", "db4", "--levels", "5"},
          "wavelet db4, levels 5"},
         {"boundary, rule, thresholding",
-         with([](DenoiseSettings& s) {
+         settingsWith([](DenoiseSettings& s) {
              s.boundary = DenoiseBoundary::periodic;
              s.rule = DenoiseRule::sure;
              s.thresholding = DenoiseThresholding::garrote;
@@ -44,14 +38,14 @@ TEST(SettingsTest, EachChoiceBecomesItsOptionAndAutoNamesNothing) {
          {"--denoise", "--boundary", "periodic", "--rule", "sure", "--thresholding", "garrote"},
          "boundary periodic, rule sure, thresholding garrote"},
         {"level-wise noise and all shifts",
-         with([](DenoiseSettings& s) {
+         settingsWith([](DenoiseSettings& s) {
              s.noise = DenoiseNoise::levelMad;
              s.shifts = DenoiseOptions::allShifts;
          }),
          {"--denoise", "--noise", "level-mad", "--shifts", "all"},
          "noise level-mad, shifts all"},
         {"a given noise deviation in its shortest exact form",
-         with([](DenoiseSettings& s) {
+         settingsWith([](DenoiseSettings& s) {
              s.noise = DenoiseNoise::given;
              s.sigma = 0.1;
              s.shifts = 4;
@@ -59,7 +53,7 @@ TEST(SettingsTest, EachChoiceBecomesItsOptionAndAutoNamesNothing) {
          {"--denoise", "--noise", "0.1", "--shifts", "4"},
          "noise 0.1, shifts 4"},
         {"a deviation that needs 17 digits",
-         with([](DenoiseSettings& s) {
+         settingsWith([](DenoiseSettings& s) {
              s.noise = DenoiseNoise::given;
              s.sigma = std::nextafter(0.1, 1.0);
          }),

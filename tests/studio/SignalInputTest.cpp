@@ -26,12 +26,6 @@ protected:
     }
 };
 
-DenoiseSettings changed(void (*change)(DenoiseSettings&)) {
-    DenoiseSettings s;
-    change(s);
-    return s;
-}
-
 // What the window saves is what wshrink-cli writes with the command the window exports, for
 // every format and a spread of settings.
 TEST_F(SignalInputTest, SavingWritesTheBytesOfTheExportedCommand) {
@@ -49,17 +43,17 @@ TEST_F(SignalInputTest, SavingWritesTheBytesOfTheExportedCommand) {
     };
     const std::vector<DenoiseSettings> settings = {
         {},
-        changed([](DenoiseSettings& s) {
+        settingsWith([](DenoiseSettings& s) {
             s.rule = DenoiseRule::sure;
             s.thresholding = DenoiseThresholding::soft;
         }),
-        changed([](DenoiseSettings& s) {
+        settingsWith([](DenoiseSettings& s) {
             s.wavelet = "db4";
             s.levels = 3;
             s.boundary = DenoiseBoundary::periodic;
             s.shifts = 1;
         }),
-        changed([](DenoiseSettings& s) {
+        settingsWith([](DenoiseSettings& s) {
             s.noise = DenoiseNoise::given;
             s.sigma = 0.07;
             s.shifts = 4;

@@ -12,6 +12,13 @@
 #include <string>
 #include <vector>
 
+// The default settings with a change made to them.
+inline DenoiseSettings settingsWith(void (*change)(DenoiseSettings&)) {
+    DenoiseSettings s;
+    change(s);
+    return s;
+}
+
 // Noisy signals written as files of each format the window reads, in a directory of their own.
 class StudioFixture : public testing::Test {
 public:
