@@ -158,6 +158,11 @@ TEST_F(SaveTest, FlushesBeforeTheNewFileTakesItsName) {
     write("in.txt", "1 2 3 4");
     if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace cannot trace here";
+    // The leak checker of a sanitized build cannot work under a tracer.
+    const char* sanitizing = std::getenv("ASAN_OPTIONS");
+    const ProcessSetup traced{
+        .environment = {
+            {"ASAN_OPTIONS", std::string(sanitizing ? sanitizing : "") + ":detect_leaks=0"}}};
     for (const bool replacing : {false, true}) {
         SCOPED_TRACE(replacing ? "replacing" : "fresh");
         if (replacing)
@@ -167,7 +172,7 @@ TEST_F(SaveTest, FlushesBeforeTheNewFileTakesItsName) {
                             {"-f", "-o", dir.file("trace"), "-e",
                              "trace=openat,fsync,fdatasync,linkat,rename,renameat2", WSHRINK_CLI,
                              "-l", "0", "in.txt", "-o", "out.txt"},
-                            dir.file(""));
+                            dir.file(""), "", traced);
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         // The descriptor each name's contents were written through, and those flushed so far.
         std::map<std::string, std::string> writtenThrough;
