@@ -16,12 +16,19 @@ ChartView::ChartView(const QString& name, QWidget* parent)
     // The chart takes no keys, so Tab passes it by.
     setFocusPolicy(Qt::NoFocus);
     viewport()->setFocusPolicy(Qt::NoFocus);
-    // Axis numbers in the user's notation; sample indices up to 2^31 in full digits.
+    // Axis numbers in the user's notation; sample indices up to 2^31 in full digits. Localized
+    // labels take only a format with an explicit precision (a bare "%g" draws no text), so the
+    // values get %g's own six digits spelled out.
     curveChart->setLocale(QLocale());
     curveChart->setLocalizeNumbers(true);
-    for (QAbstractAxis* axis : curveChart->axes(Qt::Horizontal))
+    setLabelFormat(Qt::Horizontal, "%.10g");
+    setLabelFormat(Qt::Vertical, "%.6g");
+}
+
+void ChartView::setLabelFormat(Qt::Orientation direction, const char* format) {
+    for (QAbstractAxis* axis : curveChart->axes(direction))
         if (auto* values = qobject_cast<QValueAxis*>(axis))
-            values->setLabelFormat("%.10g");
+            values->setLabelFormat(format);
 }
 
 void ChartView::mousePressEvent(QMouseEvent* event) {

@@ -22,6 +22,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    void setLabelFormat(Qt::Orientation direction, const char* format);
+
     CurveChart* curveChart;
     ZoomGesture zoom;
     PanGesture pan;

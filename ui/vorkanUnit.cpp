@@ -143,16 +143,19 @@ void TForm1::Open1Click(QObject*) {
     checkMemory(count);
     if (!OpenDialog1->Execute())
         return;
+    // A file that cannot be read leaves the signal and the result already loaded as they are.
+    checkReadable(OpenDialog1->FileName);
     // Both series are made before either is released, so a failure leaves the old ones.
     auto source = std::make_unique<WSeries>(count);
     auto result = std::make_unique<WSeries>(count);
     takeOwnership(sourceSeries, std::move(source));
     takeOwnership(resultSeries, std::move(result));
+    resultComputed = false;
     readInto(*sourceSeries, *OpenDialog1);
     Series1->Clear();
     Series2->Clear();
     draw(Series1, *sourceSeries);
-    showOpened(OpenDialog1->FileName);
+    Chart1->curves()->resetViewport();
 }
 
 void TForm1::Opendataforcompare1Click(QObject*) {
@@ -160,18 +163,13 @@ void TForm1::Opendataforcompare1Click(QObject*) {
     checkMemory(count);
     if (!OpenDialog1->Execute())
         return;
+    checkReadable(OpenDialog1->FileName);
     takeOwnership(compareSeries, std::make_unique<WSeries>(count));
     readInto(*compareSeries, *OpenDialog1);
     Series3->Clear();
     draw(Series3, *compareSeries);
-    showOpened(OpenDialog1->FileName);
-}
-
-// Shows all of the file just drawn (a leftover zoom would hide it), and says when it could not be
-// read at all.
-void TForm1::showOpened(const QString& fileName) {
+    // A leftover zoom would hide the file just drawn.
     Chart1->curves()->resetViewport();
-    checkReadable(fileName);
 }
 
 void TForm1::Shrinkage1Click(QObject*) {
@@ -181,6 +179,7 @@ void TForm1::Shrinkage1Click(QObject*) {
     if (!sourceSeries || !resultSeries)
         return;
     shrinkLayers(*sourceSeries, order, layers, parameter, *resultSeries);
+    resultComputed = true;
     Series2->Clear();
     draw(Series2, *resultSeries);
 }
@@ -197,9 +196,15 @@ void TForm1::Third1Click(QObject*) {
     Series3->Clear();
 }
 
-// A failed save is shown in the error box as well as on the diagnostic stream.
+// A failed save is shown in the error box as well as on the diagnostic stream. Until Shrinkage
+// has run on the signal opened, the result holds only zeros: saving it would replace the chosen
+// file with them, so the command refuses before asking for a name.
 void TForm1::Save1Click(QObject*) {
-    if (!resultSeries || !SaveDialog1->Execute())
+    if (!resultSeries)
+        return;
+    if (!resultComputed)
+        throw std::runtime_error("There is no result to save yet: run Shrinkage first.");
+    if (!SaveDialog1->Execute())
         return;
     DiagnosticsSeen diagnostics;
     resultSeries->DumpASCII(QFile::encodeName(SaveDialog1->FileName).constData(), 0);

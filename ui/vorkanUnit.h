@@ -54,7 +54,9 @@ private:
     int integerIn(const QLineEdit* edit) const;
     double floatIn(const QLineEdit* edit) const;
     static void draw(Curve* curve, const WSeries& series);
-    void showOpened(const QString& fileName);
+
+    // Whether the result holds a shrinkage of the signal opened last, rather than its zeros.
+    bool resultComputed = false;
 
 public:
     QMenuBar* MainMenu1;

@@ -78,11 +78,25 @@ TEST_F(CommandTest, OpenForShrinkageReadsAsManySamplesAsTypedAndDrawsTheSource) 
     }
 }
 
-// The command fails only after it has done its work: the error box says why the curve is flat.
-TEST_F(CommandTest, OpenForShrinkageOfAMissingFileStillMakesAndDrawsTheSeries) {
+// A file that cannot be read leaves every series and curve as the last good open and shrinkage
+// made them, and the result can still be saved.
+TEST_F(CommandTest, AnOpenOfAMissingFileKeepsWhatWasLoaded) {
+    openBoth();
+    Form1->Shrinkage1Click(nullptr);
+    const WSeries* held[] = {sourceSeries, resultSeries, compareSeries};
+    const Samples shown[] = {points(Form1->Series1), points(Form1->Series2),
+                             points(Form1->Series3)};
     EXPECT_THROW(openForShrinkage("3", path("missing.txt")), std::runtime_error);
-    EXPECT_EQ(samples(sourceSeries), Samples(3, 0.0));
-    EXPECT_EQ(Form1->Series1->count(), 3);
+    EXPECT_THROW(openForCompare("3", path("missing.txt")), std::runtime_error);
+    EXPECT_EQ(sourceSeries, held[0]);
+    EXPECT_EQ(resultSeries, held[1]);
+    EXPECT_EQ(compareSeries, held[2]);
+    EXPECT_EQ(points(Form1->Series1), shown[0]);
+    EXPECT_EQ(points(Form1->Series2), shown[1]);
+    EXPECT_EQ(points(Form1->Series3), shown[2]);
+    const std::string out = path("kept.txt");
+    save(out);
+    EXPECT_FALSE(TempDir::read(out).empty());
 }
 
 // A zoom left from the last file would hide the new one: both opens show all of what they drew,
@@ -312,15 +326,31 @@ TEST_F(CommandTest, SaveWritesTheResultEvenWithItsCurveClearedAndReplacesTheFile
     EXPECT_EQ(Form1->Series2->count(), 0);
 }
 
-TEST_F(CommandTest, SaveBeforeShrinkageWritesZerosAndACancelledSaveWritesNothing) {
-    openForShrinkage("2", file("source.txt", "5 6"));
-    const std::string out = path("zeros.txt");
-    save(out);
-    EXPECT_EQ(TempDir::read(out), "0.000000e+00 \r\n0.000000e+00 \r\n");
+// Until Shrinkage has run on the signal opened last there is no result: Save says so without
+// asking for a name, and a file of that name keeps its contents.
+TEST_F(CommandTest, SaveBeforeShrinkageIsRefusedAndACancelledSaveWritesNothing) {
+    const std::string out = file("kept.txt", "5 6\n");
+    const auto expectRefused = [&] {
+        try {
+            Form1->Save1Click(nullptr);
+            ADD_FAILURE() << "saved a result that was never computed";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "There is no result to save yet: run Shrinkage first.");
+        }
+        EXPECT_TRUE(saveOffers.empty());
+        EXPECT_EQ(TempDir::read(out), "5 6\n");
+    };
+    openForShrinkage("2", out);
+    expectRefused();
+    Form1->Shrinkage1Click(nullptr);
+    openForShrinkage("2", out); // a new signal has no result again
+    expectRefused();
 
+    Form1->Shrinkage1Click(nullptr);
     save(std::nullopt);
-    EXPECT_EQ(saveOffers, (std::vector<QString>{"", QString::fromStdString(out)}));
-    EXPECT_EQ(TempDir::read(out), "0.000000e+00 \r\n0.000000e+00 \r\n");
+    EXPECT_EQ(saveOffers, std::vector<QString>{""});
+    EXPECT_EQ(TempDir::read(out), "5 6\n");
 }
 
 // The message loop runs as in the program; it would end with 1 if the window did not close.

@@ -125,9 +125,13 @@ TEST_F(ErrorBoxTest, TooManySamplesForMemoryShowTheErrorAndKeepTheOldSeries) {
 }
 
 // A file that cannot be read and a save that fails are no silent successes: the box says what
-// went wrong, while the open still draws its series and the engine's line still goes out.
+// went wrong, the signal loaded before stays drawn and the engine's line still goes out.
 TEST_F(ErrorBoxTest, AMissingFileAndAFailedSaveShowTheError) {
     Form1->show();
+    Form1->Edit1->setText("2");
+    openAnswers.push_back(file("loaded.txt", "1 2"));
+    Form1->Open1->trigger();
+    Form1->Shrinkage1->trigger();
     ShownBox shown;
     {
         const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
@@ -138,7 +142,7 @@ TEST_F(ErrorBoxTest, AMissingFileAndAFailedSaveShowTheError) {
     }
     EXPECT_EQ(shown.text, QString::fromStdString("Cannot open file " + path("missing.txt") +
                                                  ": No such file or directory."));
-    EXPECT_EQ(Form1->Series1->count(), 3);
+    EXPECT_EQ(Form1->Series1->count(), 2);
 
     CapturedDiagnostics diagnostics;
     const std::string unwritable = path("nowhere/out.txt");

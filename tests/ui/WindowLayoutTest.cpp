@@ -154,6 +154,41 @@ TEST_F(WindowLayoutTest, AxisNumbersFollowTheRegionalNotation) {
               "2147483647");
 }
 
+// Dark pixels of the text beside the plot area, past the tick marks: the numbers of both axes are
+// drawn, in the user's notation or not.
+TEST_F(WindowLayoutTest, BothAxesDrawTheirNumbers) {
+    for (const QLocale& locale : {QLocale(QLocale::German), QLocale(QLocale::C)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        QLocale::setDefault(locale);
+        TForm1 window;
+        window.OpenDialog1->setChooser([&](QWidget*, FileDialog::Kind, const QString&) {
+            return std::optional<QString>(QString::fromStdString(file("in.txt", "-0.5 2.5 1")));
+        });
+        window.Edit1->setText("3");
+        window.Open1Click(nullptr);
+        window.show();
+        QApplication::processEvents();
+        const QImage image = window.Chart1->grab().toImage();
+        const QRect plot = window.Chart1->curves()->plotArea().toRect();
+        const auto darkIn = [&](QRect area) {
+            int dark = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    dark += image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128;
+            return dark;
+        };
+        constexpr int pastTicks = 8;
+        EXPECT_GT(
+            darkIn(QRect(QPoint(0, plot.top()), QPoint(plot.left() - pastTicks, plot.bottom()))),
+            20)
+            << "no numbers on the value axis";
+        EXPECT_GT(darkIn(QRect(QPoint(plot.left(), plot.bottom() + pastTicks),
+                               QPoint(plot.right(), image.height() - 1))),
+                  20)
+            << "no numbers on the index axis";
+    }
+}
+
 TEST_F(WindowLayoutTest, TheSpeedButtonsArePicturesWithoutCaptionHintOrFocus) {
     const std::vector<std::pair<QToolButton*, int>> buttons = {{Form1->SpeedButton1, 132},
                                                                {Form1->SpeedButton2, 160},

@@ -1,6 +1,6 @@
-#include "python/BandLayout.h"
+#include "transform/BandLayout.h"
 
-#include "python/FiniteCheck.h"
+#include "transform/FiniteCheck.h"
 
 #include <cstdint>
 

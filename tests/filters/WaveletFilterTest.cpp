@@ -1,4 +1,4 @@
-#include "denoise/WaveletFilter.h"
+#include "filters/WaveletFilter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "python/FilterBankTransform.h"
+#include "transform/FilterBankTransform.h"
 
-#include "denoise/WaveletFilter.h"
+#include "filters/WaveletFilter.h"
 
 FilterBankTransform::FilterBankTransform(std::string_view wavelet)
     : WaveFWT(0), taps(WaveletFilter::named(wavelet).lowPass) {

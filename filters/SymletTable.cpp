@@ -7,7 +7,7 @@
 // system's long-standing printed values, kept digit for digit. h[0] is the tap that meets the
 // first sample of the analysis window.
 
-#include "transform/SymletTable.h"
+#include "filters/SymletTable.h"
 
 static const double symletCoefficients[928] = {
     // order 2

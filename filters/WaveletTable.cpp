@@ -6,7 +6,7 @@
 // the doubles nearest the exact taps; the generator reports every row's defects and checks the
 // rows against PyWavelets. h[0] is the tap that meets the first sample of the analysis window.
 
-#include "denoise/WaveletTable.h"
+#include "filters/WaveletTable.h"
 
 static const double waveletCoefficients[1020] = {
     // db1

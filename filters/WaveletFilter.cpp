@@ -1,7 +1,7 @@
-#include "denoise/WaveletFilter.h"
+#include "filters/WaveletFilter.h"
 
-#include "denoise/WaveletTable.h"
-#include "transform/SymletTable.h"
+#include "filters/SymletTable.h"
+#include "filters/WaveletTable.h"
 
 #include <stdexcept>
 #include <string>

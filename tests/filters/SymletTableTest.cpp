@@ -1,4 +1,4 @@
-#include "transform/SymletTable.h"
+#include "filters/SymletTable.h"
 #include "support/SeriesSupport.h"
 
 #include <gtest/gtest.h>

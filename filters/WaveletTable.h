@@ -1,7 +1,7 @@
 #pragma once
 
 // The built-in Daubechies (db1 .. db30) and Coiflet (coif1 .. coif5) scaling filters, back to back
-// in one constant array; the Symlets are those of transform/SymletTable.h.
+// in one constant array; the Symlets are those of filters/SymletTable.h.
 struct WaveletTaps {
     const char* name;
     const double* taps;
