@@ -46,6 +46,15 @@ while(pending)
   endif()
 endwhile()
 
+# A header that left the set leaves the folder, so that it is not installed.
+file(GLOB_RECURSE copies RELATIVE ${WSHRINK_PUBLIC_INCLUDE_DIR}/wshrink
+  ${WSHRINK_PUBLIC_INCLUDE_DIR}/wshrink/*/*.h)
+foreach(copy IN LISTS copies)
+  if(NOT copy IN_LIST WSHRINK_PUBLIC_HEADERS)
+    file(REMOVE ${WSHRINK_PUBLIC_INCLUDE_DIR}/wshrink/${copy})
+  endif()
+endforeach()
+
 configure_file(${PROJECT_SOURCE_DIR}/cmake/version.h.in
   ${WSHRINK_PUBLIC_INCLUDE_DIR}/wshrink/version.h @ONLY)
 
