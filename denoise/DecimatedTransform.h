@@ -1,7 +1,7 @@
 #pragma once
 
 #include "denoise/Denoise.h"
-#include "denoise/WaveletFilter.h"
+#include "filters/WaveletFilter.h"
 
 #include <cstddef>
 #include <optional>

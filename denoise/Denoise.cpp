@@ -4,7 +4,7 @@
 #include "denoise/DecimatedTransform.h"
 #include "denoise/NoiseLevel.h"
 #include "denoise/StationaryTransform.h"
-#include "denoise/WaveletFilter.h"
+#include "filters/WaveletFilter.h"
 
 #include <algorithm>
 #include <array>

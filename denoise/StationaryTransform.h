@@ -1,6 +1,6 @@
 #pragma once
 
-#include "denoise/WaveletFilter.h"
+#include "filters/WaveletFilter.h"
 
 #include <span>
 #include <vector>

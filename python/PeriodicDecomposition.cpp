@@ -1,8 +1,8 @@
 #include "python/PeriodicDecomposition.h"
 
 #include "python/BorrowedSeries.h"
-#include "python/FilterBankTransform.h"
-#include "python/FiniteCheck.h"
+#include "transform/FilterBankTransform.h"
+#include "transform/FiniteCheck.h"
 
 #include <algorithm>
 #include <bit>

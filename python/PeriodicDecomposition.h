@@ -1,6 +1,6 @@
 #pragma once
 
-#include "python/BandLayout.h"
+#include "transform/BandLayout.h"
 
 #include <memory>
 #include <span>

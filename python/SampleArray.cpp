@@ -1,8 +1,8 @@
 #include "python/SampleArray.h"
 
 #include "platform/AvailableMemory.h"
-#include "python/FiniteCheck.h"
 #include "python/WithoutGil.h"
+#include "transform/FiniteCheck.h"
 
 #include <algorithm>
 #include <climits>

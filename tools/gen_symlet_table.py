@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Generate transform/SymletTable.cpp, the built-in Symlet scaling filters of orders 2 to 30.
+"""Generate filters/SymletTable.cpp, the built-in Symlet scaling filters of orders 2 to 30.
 
 Run with Debian's interpreter, which sees python3-mpmath and python3-numpy:
     /usr/bin/python3 tools/gen_symlet_table.py [--output PATH]
@@ -82,7 +82,7 @@ PHASE_SAMPLES = 512
 INDENT = "    "
 COLUMN_LIMIT = 100
 DEFAULT_OUTPUT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                              os.pardir, "transform", "SymletTable.cpp"))
+                                              os.pardir, "filters", "SymletTable.cpp"))
 
 
 def product_filter_roots(order):
@@ -275,7 +275,7 @@ HEADER = f"""\
 // system's long-standing printed values, kept digit for digit. h[0] is the tap that meets the
 // first sample of the analysis window.
 
-#include "transform/SymletTable.h"
+#include "filters/SymletTable.h"
 
 """
 

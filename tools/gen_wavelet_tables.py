@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Generate denoise/WaveletTable.cpp: Daubechies db1 to db30 and Coiflet coif1 to coif5 filters.
+"""Generate filters/WaveletTable.cpp: Daubechies db1 to db30 and Coiflet coif1 to coif5 filters.
 
 Run with Debian's interpreter, which sees python3-mpmath, python3-numpy and python3-pywt:
     /usr/bin/python3 tools/gen_wavelet_tables.py [--output PATH]
@@ -20,7 +20,7 @@ Every row is printed as the shortest decimal that reads back as the double neare
 value. Reported per row: the sum defect |sum h - sqrt(2)| and the orthonormality defect
 max(|sum h^2 - 1|, |sum h[t] h[t+2m]|) of the printed doubles, computed exactly; the generator
 stops when either exceeds 1e-15. --check also compares every row, and the Symlet rows of
-transform/SymletTable.cpp, with PyWavelets' rec_lo where it has the filter (tolerance 1e-10 for
+filters/SymletTable.cpp, with PyWavelets' rec_lo where it has the filter (tolerance 1e-10 for
 the computed rows, the Symlet table's own rounding for the Symlets), and stops on a mismatch.
 h[0] is the tap that meets the first sample of the analysis window, as in the Symlet table.
 """
@@ -46,8 +46,8 @@ SYMLET_PYWT_TOLERANCE = 1e-10
 NEWTON_RESIDUAL = mpmath.mpf(10) ** -60
 RANK_CUTOFF = mpmath.mpf(10) ** -30
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
-DEFAULT_OUTPUT = os.path.join(ROOT, "denoise", "WaveletTable.cpp")
-SYMLET_TABLE = os.path.join(ROOT, "transform", "SymletTable.cpp")
+DEFAULT_OUTPUT = os.path.join(ROOT, "filters", "WaveletTable.cpp")
+SYMLET_TABLE = os.path.join(ROOT, "filters", "SymletTable.cpp")
 
 
 def daubechies(order):
@@ -156,7 +156,7 @@ HEADER = f"""\
 // the doubles nearest the exact taps; the generator reports every row's defects and checks the
 // rows against PyWavelets. h[0] is the tap that meets the first sample of the analysis window.
 
-#include "denoise/WaveletTable.h"
+#include "filters/WaveletTable.h"
 
 """
 

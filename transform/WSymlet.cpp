@@ -1,6 +1,6 @@
 #include "transform/WSymlet.h"
 
-#include "transform/SymletTable.h"
+#include "filters/SymletTable.h"
 
 WSymlet::WSymlet(int order, int packet) : WaveFWT(packet) {
     setOrder(order);

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "filters/SymletTable.h"
 #include "series/WSeries.h"
-#include "transform/SymletTable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "transform/WaveFWT.h"
+#include "filters/SymletTable.h"
 #include "support/ReferenceTransform.h"
 #include "support/SeriesSupport.h"
 #include "transform/InstructionSet.h"
-#include "transform/SymletTable.h"
 #include "transform/WSymlet.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,13 @@
+#include "transform/FilterBankTransform.h"
+
+#include "filters/WaveletFilter.h"
+
+FilterBankTransform::FilterBankTransform(std::string_view wavelet)
+    : WaveFWT(0), taps(WaveletFilter::named(wavelet).lowPass) {
+    coefficients = taps.data();
+    filterLength = static_cast<int>(taps.size());
+}
+
+FilterBankTransform::~FilterBankTransform() = default;
+
+void FilterBankTransform::setOrder(int) {}
