@@ -1,7 +1,7 @@
 #include "studio/AudioInput.h"
 
-#include "cli/FileName.h"
-#include "cli/OutputFile.h"
+#include "io/FileName.h"
+#include "io/OutputFile.h"
 #include "studio/SeriesCopy.h"
 
 AudioInput::AudioInput(const std::string& path)

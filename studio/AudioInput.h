@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/AudioFile.h"
+#include "io/AudioFile.h"
 #include "studio/SignalInput.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "studio/SampleInput.h"
 
-#include "cli/ResultFile.h"
-#include "cli/SignalFile.h"
+#include "io/ResultFile.h"
+#include "io/SignalFile.h"
 #include "studio/SeriesCopy.h"
 
 SampleInput::SampleInput(const std::string& path) : SignalInput(path) {

@@ -1,8 +1,8 @@
 #include "studio/SignalInput.h"
 
-#include "cli/AudioFile.h"
-#include "cli/CellText.h"
-#include "cli/FileHead.h"
+#include "io/AudioFile.h"
+#include "io/CellText.h"
+#include "io/FileHead.h"
 #include "studio/AudioInput.h"
 #include "studio/SampleInput.h"
 #include "studio/TableInput.h"

@@ -1,10 +1,10 @@
 #include "studio/TableInput.h"
 
-#include "cli/BufferedOutput.h"
-#include "cli/FileName.h"
-#include "cli/OutputFile.h"
-#include "cli/Precision.h"
-#include "cli/TableFile.h"
+#include "io/BufferedOutput.h"
+#include "io/FileName.h"
+#include "io/OutputFile.h"
+#include "io/Precision.h"
+#include "io/TableFile.h"
 #include "studio/SeriesCopy.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/TableLayout.h"
+#include "io/TableLayout.h"
 #include "studio/SignalInput.h"
 
 // A table file: a signal per numeric column, saved as wshrink-cli saves a table processed with
