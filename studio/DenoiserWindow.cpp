@@ -194,7 +194,7 @@ void DenoiserWindow::createMenus() {
     view->addAction("Zoom &out", QKeySequence::ZoomOut, this, [this] { chart->zoomBy(1.25); });
     view->addAction("Show &all", QKeySequence("Ctrl+0"), this,
                     [this] { chart->curves()->resetViewport(); });
-    QMenu* versionMenu = menuBar()->addMenu("Ve&rsions");
+    QMenu* versionMenu = menuBar()->addMenu("Ver&sions");
     versionMenu->addAction(keepAction);
     versionMenu->addAction(compareAction);
     for (QMenu* menu : {file, edit, view, versionMenu})
@@ -361,9 +361,15 @@ QString DenoiserWindow::saveFilter() const {
                             : QString("Files like the input (*.%1);;All files (*)").arg(suffix);
 }
 
+// Saves the result of the settings as they stand: a run still busy for them, or not yet started
+// with the live preview off, is waited for.
 bool DenoiserWindow::save() {
     if (savedPath.isEmpty())
         return saveAs();
+    if (!denoiser.compared() && !denoiser.previewIsCurrent()) {
+        denoiser.runPreview();
+        denoiser.waitForPreview();
+    }
     try {
         denoiser.save(savedPath.toStdString());
     } catch (const std::exception& e) {

@@ -26,7 +26,7 @@ VersionPanel::VersionPanel(DenoiserModel& model, QWidget* parent) : QWidget(pare
     list->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     keep = button(this, "keepVersion", "&Keep", "Keep the preview as a version (Ctrl+K)");
     remove = button(this, "removeVersion", "&Delete", "Delete the selected version");
-    compare = button(this, "compareVersion", "A/&B",
+    compare = button(this, "compareVersion", "&A/B",
                      "Show the selected version in place of the preview, and back (Ctrl+B)");
     compare->setCheckable(true);
     restore = button(this, "restoreVersion", "&Use settings",
