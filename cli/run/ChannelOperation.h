@@ -9,6 +9,7 @@
 // length). Chosen once from the options; callable from several threads at once.
 using ChannelOperation = std::function<void(const WSeries& source, WSeries& result)>;
 
-// The blind denoiser of --denoise, else the layer-wise shrinkage of -k, -l and -p. Messages name
-// options.input; options must outlive the operation.
+// The blind denoiser of --denoise, else the layer-wise shrinkage of -k, -l and -p. A source or a
+// result that holds a NaN or an infinity throws CliError (status 1) before anything is written.
+// Messages name options.input; options must outlive the operation.
 ChannelOperation channelOperationFor(const CliOptions& options);
