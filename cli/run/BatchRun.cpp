@@ -1,5 +1,6 @@
 #include "cli/run/BatchRun.h"
 
+#include "cli/output/CondensedDiagnostics.h"
 #include "cli/output/ProgressBar.h"
 #include "cli/run/ChannelOperation.h"
 #include "cli/run/FileRun.h"
@@ -144,8 +145,17 @@ void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
             throw CliError(CliError::inputOutput, refusal);
         CliOptions own = options;
         own.input = task.input;
-        const FileRun::Outcome outcome =
-            FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
+        FileRun::Outcome outcome;
+        {
+            // The engine's warnings, which say nothing of the file they are about, name it.
+            const CondensedDiagnostics diagnostics([&](std::string_view text) {
+                for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+                    end = std::min(text.find('\n', start), text.size());
+                    progress.report(name + ": " + std::string(text.substr(start, end - start)));
+                }
+            });
+            outcome = FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
+        }
         if (!outcome.warning.empty())
             progress.report(outcome.warning);
         progress.finished(outcome.samples, true);

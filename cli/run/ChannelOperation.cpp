@@ -1,6 +1,7 @@
 #include "cli/run/ChannelOperation.h"
 
 #include "cli/options/DenoiseCommand.h"
+#include "denoise/Denoise.h"
 #include "io/CliError.h"
 #include "io/SignalFile.h"
 #include "shrinkage/shrinkLayers.h"
@@ -53,4 +54,17 @@ ChannelOperation channelOperationFor(const CliOptions& options) {
             shrinkLayers(source, order, layers, parameter, result);
         },
         name, "shrink");
+}
+
+double peakBytesPerSample(const CliOptions& options) {
+    constexpr double word = sizeof(double);
+    if (!options.denoise || options.denoise->shifts == 1)
+        return 4 * word;
+    const DenoiseOptions& denoising = *options.denoise;
+    // The transforms that shift run on the signal and its mirror image, twice its length.
+    const double extension = denoising.boundary == DenoiseBoundary::symmetric ? 2.0 : 1.0;
+    if (denoising.shifts != DenoiseOptions::allShifts)
+        return word * (6 * extension + 2);
+    const int levels = denoising.levels.value_or(autoDenoiseDepthLimit);
+    return word * (extension * (levels + 5) + 1);
 }

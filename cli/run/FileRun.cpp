@@ -140,7 +140,7 @@ FileRun::Outcome runSamples(const std::string& path, const std::string& name,
                             const std::optional<std::string>& target, const CliOptions& options,
                             const ChannelOperation& operation) {
     const std::unique_ptr<WSeries> source =
-        SignalFile::read(path, options.samples, FileRun::bytesPerSample);
+        SignalFile::read(path, options.samples, FileRun::bytesPerSample(options));
     WSeries result(source->length);
     operation(*source, result);
     FileRun::saveSamples(result, target, options.precision);
@@ -203,4 +203,8 @@ void FileRun::saveSamples(const WSeries& series, const std::optional<std::string
         }
         return out.finish();
     });
+}
+
+double FileRun::bytesPerSample(const CliOptions& options) {
+    return sizeof(double) + peakBytesPerSample(options);
 }
