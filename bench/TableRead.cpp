@@ -2,10 +2,10 @@
 // column after column, as raw doubles, so that a peer's values can be compared bit for bit.
 // Prints the seconds the reading took and the peak resident memory of the process.
 // Usage: wshrink_table_read TABLE RAW-OUT
-#include "cli/CliError.h"
-#include "cli/FileHead.h"
-#include "cli/TableFile.h"
-#include "cli/TableLayout.h"
+#include "io/CliError.h"
+#include "io/FileHead.h"
+#include "io/TableFile.h"
+#include "io/TableLayout.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,19 +2,25 @@
 """Quality benchmark of the blind denoiser: SNR of wshrink's methods and of the peers, and timing.
 
 Run through bench/quality, which builds wshrink-cli and the timing tool first:
-    bench/quality [--seeds N] [--jobs N] [--sweep] [--no-timing | --timing-only]
+    bench/quality [--suite synthetic|real] [--half tune|held-out] [--seeds N] [--jobs N]
+                  [--sweep] [--column NAME=ARGS]... [--no-timing | --timing-only]
 
-Every case is a clean test signal f of length N, white Gaussian noise scaled to an input SNR
-(5, 10 or 20 dB) and a seed; every method sees only the noisy signal y. SNR = 10 log10(sum f^2 /
-sum (f - estimate)^2), the formula wshrink-cli -c prints. wshrink runs as users run it, through
-wshrink-cli; PyWavelets and scikit-image run in this process, wavethresh and waveslim in one
-Rscript process. wavethresh takes power-of-two lengths only: its columns are empty for N = 1000
-and 10000, and averages against it are taken over the cases it has.
+Two suites. synthetic: a clean test signal f of length N, white Gaussian noise scaled to an input
+SNR (5, 10 or 20 dB) and a seed. real (bench/quality_recordings.py): segments of recordings from
+Debian packages with white, Student-t(3), AR(1) (phi 0.8) or slow drift + white noise. Each suite
+is split once, here and in quality_recordings.py, into a tune half (its own signals and seeds) on
+which wshrink's `auto` and every constant were chosen, and a held-out half that the README
+reports; --half picks one (held-out unless told). Every method sees only the noisy signal y.
+SNR = 10 log10(sum f^2 / sum (f - estimate)^2), the formula wshrink-cli -c prints. wshrink runs
+as users run it, through wshrink-cli; PyWavelets and scikit-image run in worker processes of this
+script, wavethresh and waveslim in one Rscript process. wavethresh takes power-of-two lengths
+only: its columns are empty for the other lengths, and averages against it are taken over the
+cases it has.
 
-Printed: the mean SNR of every column per signal and over the suite, the goals for the default
---denoise against the best blind peer column (the peer method with the best mean over the cases
-it covers), and the timing table at N = 2^20. --sweep adds wshrink's other settings (every rule,
-transform and boundary) to the table, the evidence behind the default.
+Printed: the mean SNR of every column per group (signal, or noise kind) and over the suite, the
+goals for the default --denoise against the best blind peer column (the peer method with the best
+mean over the cases of the group), and the timing table at N = 2^20. --sweep adds wshrink's
+other settings (every rule, transform and boundary); --column adds one wshrink-cli setting.
 """
 
 import argparse
@@ -24,15 +30,21 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 import numpy as np
 import pywt
+
+import quality_recordings
 import skimage
 from skimage.restoration import cycle_spin, denoise_wavelet
 
+# PyWavelets warns when a level leaves no coefficient free of the boundary; the peers run as set.
+warnings.filterwarnings("ignore", category=UserWarning, module="pywt")
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
 LENGTHS = (1000, 2048, 4096, 10000)
 INPUT_SNRS = (5, 10, 20)
+SYNTHETIC_SEEDS = {"tune": 0, "held-out": 1000}  # the first seed of each half
 TIMING_LENGTH = 2**20
 
 
@@ -93,10 +105,34 @@ def piecewise_smooth(t):
             - 3 * np.abs(t - .3) * (t < .3))
 
 
+def nyquist_chirp(t):
+    """A chirp whose frequency sweeps from 0 to the Nyquist rate over the last 30 %."""
+    n = len(t)
+    start = 0.7
+    phase = np.where(t < start, 0.0, np.pi * n / 2 * (t - start) ** 2 / (1 - start))
+    return np.sin(phase + 2 * np.pi * 5 * t)
+
+
+def spike_ecg(t):
+    """An ECG-like wave: 12 beats, each a narrow R spike (deviation 1/1000 of the record) between
+    slow P and T waves."""
+    beats = (t * 12) % 1.0
+    spikes = 4 * np.exp(-0.5 * ((beats - 0.4) / 0.012) ** 2)
+    waves = 0.5 * np.exp(-0.5 * ((beats - 0.2) / 0.03) ** 2) + \
+        0.8 * np.exp(-0.5 * ((beats - 0.65) / 0.05) ** 2)
+    return spikes + waves
+
+
 SIGNALS = {
     "Blocks": blocks, "Bumps": bumps, "HeaviSine": heavisine, "Doppler": doppler,
     "PiecePoly": piecewise_polynomial, "Ramp": ramp, "Cusp": cusp, "LinChirp": linear_chirp,
     "QuadChirp": quadratic_chirp, "MishMash": mishmash, "PieceSmooth": piecewise_smooth,
+    "NyqChirp": nyquist_chirp, "SpikeECG": spike_ecg,
+}
+# The fixed split of the synthetic suite: `auto` and the constants were chosen on "tune".
+SYNTHETIC_HALVES = {
+    "tune": ("Blocks", "HeaviSine", "PiecePoly", "Cusp", "QuadChirp", "PieceSmooth", "NyqChirp"),
+    "held-out": ("Bumps", "Doppler", "Ramp", "LinChirp", "MishMash", "SpikeECG"),
 }
 
 
@@ -120,6 +156,19 @@ def pywt_visu(y, level, mode, wavelet="sym8"):
     t = sigma * np.sqrt(2 * np.log(len(y)))
     coeffs[1:] = [pywt.threshold(c, t, mode=mode) for c in coeffs[1:]]
     return pywt.waverec(coeffs, wavelet, mode="periodization")[:len(y)]
+
+
+def pywt_swt(y, levels=6, wavelet="sym8"):
+    """PyWavelets' stationary transform, universal hard: y padded symmetrically to a multiple of
+    2^L (L at most what the padded length allows), the padding cut off after."""
+    n = len(y)
+    level = min(levels, max(1, int(np.log2(n)) - 3))
+    padded = np.pad(y, (0, -n % 2**level), mode="symmetric")
+    coeffs = pywt.swt(padded, wavelet, level=level)
+    sigma = np.median(np.abs(coeffs[-1][1])) / 0.6745
+    t = sigma * np.sqrt(2 * np.log(n))
+    coeffs = [(a, pywt.threshold(d, t, mode="hard")) for a, d in coeffs]
+    return pywt.iswt(coeffs, wavelet)[:n]
 
 
 def spun(denoiser, y, shifts=16):
@@ -146,6 +195,7 @@ for _level in (4, 5, 6):
             lambda y, l=_level, m=_mode: pywt_visu(y, l, m))
         PYTHON_PEERS[f"pywt {_mode} L{_level} x16"] = (
             lambda y, l=_level, m=_mode: spun(lambda z: pywt_visu(z, l, m), y))
+PYTHON_PEERS["pywt swt hard L6"] = pywt_swt
 PYTHON_PEERS["skimage Bayes"] = lambda y: skimage_wavelet(y, "BayesShrink")
 PYTHON_PEERS["skimage Visu"] = lambda y: skimage_wavelet(y, "VisuShrink")
 PYTHON_PEERS["skimage Bayes x16"] = lambda y: skimage_spun(y, "BayesShrink")
@@ -243,65 +293,78 @@ def mean_over(scores, column, cases):
     return np.mean(values) if values else float("nan")
 
 
-def print_table(columns, scores, keys, title):
-    signals = list(SIGNALS)
+def print_table(columns, scores, groups, title):
+    """Mean SNR of every column per group ({name: case indices}) and over all of them."""
+    every = sorted(i for cases in groups.values() for i in cases)
     width = max(len(c) for c in columns)
     print(f"\n{title}\n")
-    print(f"| {'method':<{width}} | " + " | ".join(f"{s[:9]:>9}" for s in signals) +
-          " | suite |")
-    print(f"|{'-' * (width + 2)}|" + "|".join("-" * 11 for _ in signals) + "|-------|")
+    print(f"| {'method':<{width}} | " + " | ".join(f"{g[:9]:>9}" for g in groups) + " | all |")
+    print(f"|{'-' * (width + 2)}|" + "|".join("-" * 11 for _ in groups) + "|-------|")
     for column in columns:
-        cells = [mean_over(scores, column, [i for i, k in enumerate(keys) if k[0] == s])
-                 for s in signals]
-        suite = mean_over(scores, column, range(len(keys)))
+        cells = [mean_over(scores, column, cases) for cases in groups.values()]
         print(f"| {column:<{width}} | " + " | ".join(f"{c:9.2f}" for c in cells) +
-              f" | {suite:5.2f} |")
+              f" | {mean_over(scores, column, every):5.2f} |")
 
 
-def best_peer_column(scores, keys, peers):
-    every = range(len(keys))
-    return max(peers, key=lambda column: mean_over(scores, column, every))
+def best_peer_column(scores, cases, peers):
+    return max(peers, key=lambda column: mean_over(scores, column, cases))
 
 
-def print_margins(columns, scores, keys, peers):
-    """Per wshrink column: the goals' figures against the best peer column."""
-    best = best_peer_column(scores, keys, peers)
-    print(f"\nAgainst {best}: mean margin, cases at or above it, cases below the input\n")
-    print("| method | margin (dB) | at or above | below input |\n|---|---|---|---|")
+def against_best(scores, column, cases, peers):
+    """(best peer column, mean margin, % at or above it, cases below the input: ours, peer)."""
+    best = best_peer_column(scores, cases, peers)
+    shared = [i for i in cases if (i, best) in scores]
+    margin = np.array([scores[i, column] - scores[i, best] for i in shared])
+    below = sum(scores[i, column] < scores[i, "input"] for i in cases)
+    peer_below = sum(scores[i, best] < scores[i, "input"] for i in shared)
+    return best, margin.mean(), np.mean(margin >= 0) * 100, below, peer_below
+
+
+def print_margins(columns, scores, groups, peers):
+    """Per wshrink column and group: the goals' figures against the group's best peer column."""
+    print("\nAgainst each group's best peer column: mean margin (dB), % of cases at or above it, "
+          "cases below the input (ours / the peer's)\n")
+    print("| method | " + " | ".join(groups) + " |\n|---|" + "---|" * len(groups))
     for column in columns:
-        shared = [i for i in range(len(keys)) if (i, best) in scores]
-        margin = np.array([scores[i, column] - scores[i, best] for i in shared])
-        below = sum(scores[i, column] < scores[i, "input"] for i in range(len(keys)))
-        print(f"| {column} | {margin.mean():+.2f} | {np.mean(margin >= 0) * 100:.1f} % | "
-              f"{below} |")
+        cells = []
+        for cases in groups.values():
+            _, margin, above, below, peer_below = against_best(scores, column, cases, peers)
+            cells.append(f"{margin:+.2f}, {above:.0f} %, {below}/{peer_below}")
+        print(f"| {column} | " + " | ".join(cells) + " |")
 
 
-def print_goals(scores, keys, peers):
-    every = range(len(keys))
-    best = best_peer_column(scores, keys, peers)
-    shared = [i for i in every if (i, best) in scores]
-    ours = np.array([scores[i, DEFAULT] for i in shared])
-    theirs = np.array([scores[i, best] for i in shared])
-    margin = ours - theirs
-    at_or_above = np.mean(margin >= 0) * 100
-    per_case_best = np.array([max(scores[i, p] for p in peers if (i, p) in scores)
-                              for i in every])
-    default_all = np.array([scores[i, DEFAULT] for i in every])
-    inputs = np.array([scores[i, "input"] for i in every])
-    print(f"\nGoals for the default --denoise ({len(keys)} cases):")
-    print(f"- best blind peer column: {best} ({mean_over(scores, best, every):.2f} dB mean)")
-    print(f"- mean margin over it: {margin.mean():+.2f} dB (goal >= +0.50): "
-          f"{'met' if margin.mean() >= 0.5 else 'NOT met'}")
-    print(f"- at or above it in {at_or_above:.1f} % of the cases (goal >= 80 %): "
-          f"{'met' if at_or_above >= 80 else 'NOT met'}")
-    print(f"- below the input SNR in {int(np.sum(default_all < inputs))} cases (goal 0): "
-          f"{'met' if np.all(default_all >= inputs) else 'NOT met'}; "
-          f"smallest gain {np.min(default_all - inputs):+.2f} dB")
-    print(f"- against the best peer of each case: mean {np.mean(default_all - per_case_best):+.2f}"
-          f" dB, at or above in {np.mean(default_all >= per_case_best) * 100:.1f} % of the cases")
-    worst = int(np.argmin(margin))
-    print(f"- largest shortfall against {best}: {margin[worst]:+.2f} dB on "
-          f"{keys[shared[worst]]}")
+def verdict(ok):
+    return "met" if ok else "NOT met"
+
+
+def print_goals(scores, groups, peers, suite):
+    print(f"\nGoals for the default --denoise:")
+    for name, cases in groups.items():
+        best, margin, above, below, peer_below = against_best(scores, DEFAULT, cases, peers)
+        ours = mean_over(scores, DEFAULT, cases)
+        inputs = mean_over(scores, "input", cases)
+        line = (f"- {name} ({len(cases)} cases): best peer {best} "
+                f"{mean_over(scores, best, cases):.2f} dB, ours {ours:.2f}, input {inputs:.2f}; "
+                f"margin {margin:+.2f} dB, at or above in {above:.1f} %, below the input "
+                f"{below} (peer {peer_below})")
+        if suite == "synthetic":
+            continue
+        if name == "ar1":
+            line += (f": above the input {verdict(ours > inputs)}, above the peer "
+                     f"{verdict(margin > 0)}")
+        else:
+            line += (f": +0.5 dB {verdict(margin >= 0.5)}, 80 % {verdict(above >= 80)}, "
+                     f"half the peer's below-input cases {verdict(2 * below <= peer_below)}")
+        print(line)
+    if suite == "synthetic":
+        every = sorted(i for cases in groups.values() for i in cases)
+        best, margin, above, below, _ = against_best(scores, DEFAULT, every, peers)
+        gains = [scores[i, DEFAULT] - scores[i, "input"] for i in every]
+        print(f"- {len(every)} cases, best peer column {best} "
+              f"({mean_over(scores, best, every):.2f} dB): margin {margin:+.2f} dB (goal >= +1): "
+              f"{verdict(margin >= 1)}; at or above it in {above:.1f} % (goal >= 85 %): "
+              f"{verdict(above >= 85)}; below the input in {below} (goal 0): "
+              f"{verdict(below == 0)}, smallest gain {min(gains):+.2f} dB")
 
 
 # --- Timing --------------------------------------------------------------------------------------
@@ -359,16 +422,52 @@ def timing(timer, repeats):
           f"(goal < 1): {'met' if max(decimated) < plain else 'NOT met'}")
 
 
+def python_peers(case):
+    """Every Python peer's SNR on one (clean, noisy) case: run in a worker process."""
+    clean, noisy = case
+    return {column: snr_db(clean, peer(noisy)) for column, peer in PYTHON_PEERS.items()}
+
+
+def suite_cases(args):
+    """(keys, [(clean, noisy)], {group: case indices}) of the suite's chosen half."""
+    if args.suite == "synthetic":
+        first = SYNTHETIC_SEEDS[args.half]
+        keys = [(s, n, snr, seed) for s in SYNTHETIC_HALVES[args.half] for n in LENGTHS
+                for snr in INPUT_SNRS for seed in range(first, first + args.seeds)]
+        cases = [make_case(*key) for key in keys]
+        group_of = 0
+    else:
+        recordings = quality_recordings.load_recordings(os.path.join(ROOT, "build", "quality",
+                                                                     "recordings"))
+        keys = quality_recordings.keys(args.half, args.seeds)
+        cases = [quality_recordings.make_case(recordings, key) for key in keys]
+        group_of = 4
+    groups = {}
+    for index, key in enumerate(keys):
+        groups.setdefault(key[group_of], []).append(index)
+    return keys, cases, groups
+
+
+def column_option(text):
+    name, _, options = text.partition("=")
+    return name, options.split()
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[1])
     parser.add_argument("--cli", default=os.path.join(ROOT, "build", "quality", "cli",
                                                       "wshrink-cli"))
     parser.add_argument("--timer", default=os.path.join(ROOT, "build", "quality", "bench",
                                                         "wshrink_quality_timing"))
+    parser.add_argument("--suite", choices=("synthetic", "real"), default="synthetic")
+    parser.add_argument("--half", choices=("tune", "held-out"), default="held-out")
     parser.add_argument("--seeds", type=int, default=2)
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--repeats", type=int, default=7)
     parser.add_argument("--sweep", action="store_true", help="add wshrink's other settings")
+    parser.add_argument("--column", action="append", default=[], type=column_option,
+                        help="NAME=ARGS: a wshrink-cli --denoise setting as one more column")
+    parser.add_argument("--no-r", action="store_true", help="leave the R peers out")
     parser.add_argument("--no-timing", action="store_true")
     parser.add_argument("--timing-only", action="store_true")
     args = parser.parse_args()
@@ -376,36 +475,36 @@ def main():
         timing(args.timer, args.repeats)
         return
 
-    keys = [(s, n, snr, seed) for s in SIGNALS for n in LENGTHS for snr in INPUT_SNRS
-            for seed in range(args.seeds)]
-    cases = [make_case(*key) for key in keys]
-    ours = dict(WSHRINK, **(SWEEP if args.sweep else {}))
-    print(f"PyWavelets {pywt.__version__}, scikit-image {skimage.__version__}; "
-          f"{len(keys)} cases: {len(SIGNALS)} signals x N {LENGTHS} x input SNR {INPUT_SNRS} dB "
-          f"x {args.seeds} seeds", flush=True)
+    keys, cases, groups = suite_cases(args)
+    ours = dict(WSHRINK, **(SWEEP if args.sweep else {}), **dict(args.column))
+    print(f"PyWavelets {pywt.__version__}, scikit-image {skimage.__version__}; {args.suite} suite, "
+          f"{args.half} half: {len(keys)} cases in {len(groups)} groups, {args.seeds} seeds",
+          flush=True)
 
     scores = {}
     with tempfile.TemporaryDirectory() as workdir:
-        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-            r_results = pool.submit(run_r_peers, cases, workdir)
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool, \
+                concurrent.futures.ProcessPoolExecutor(args.jobs) as workers:
+            r_results = None if args.no_r else pool.submit(run_r_peers, cases, workdir)
             futures = {pool.submit(run_wshrink, args.cli, options, cases[i][1], workdir,
                                    f"{i}-{k}"): (i, column)
                        for i in range(len(cases)) for k, (column, options) in
                        enumerate(ours.items())}
-            for index, (clean, noisy) in enumerate(cases):
-                scores[index, "input"] = snr_db(clean, noisy)
-                for column, peer in PYTHON_PEERS.items():
-                    scores[index, column] = snr_db(clean, peer(noisy))
+            for index, peer_scores in enumerate(workers.map(python_peers, cases, chunksize=4)):
+                scores[index, "input"] = snr_db(*cases[index][:2])
+                for column, value in peer_scores.items():
+                    scores[index, column] = value
             for future, (index, column) in futures.items():
                 scores[index, column] = snr_db(cases[index][0], future.result())
-            for (index, column), estimate in r_results.result().items():
+            for (index, column), estimate in (r_results.result().items() if r_results else ()):
                 scores[index, column] = snr_db(cases[index][0], estimate)
 
-    peers = list(PYTHON_PEERS) + R_PEERS
-    print_table(["input", *ours, *peers], scores, keys, "Mean SNR (dB) per signal and over the suite")
-    print_goals(scores, keys, peers)
-    if args.sweep:
-        print_margins(list(ours), scores, keys, peers)
+    peers = list(PYTHON_PEERS) + ([] if args.no_r else R_PEERS)
+    print_table(["input", *ours, *peers], scores, groups,
+                "Mean SNR (dB) per group and over the half")
+    print_goals(scores, groups, peers, args.suite)
+    if len(ours) > 1:
+        print_margins(list(ours), scores, groups, peers)
     if not args.no_timing:
         timing(args.timer, args.repeats)
 

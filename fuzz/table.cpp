@@ -5,13 +5,13 @@
 // is kept as a time column once filled). The first byte chooses the delimiter, the header and
 // whether missing values are filled; the rest is the file.
 
-#include "cli/BufferedOutput.h"
-#include "cli/CellText.h"
-#include "cli/CliError.h"
-#include "cli/FileHead.h"
-#include "cli/Precision.h"
-#include "cli/TableFile.h"
-#include "cli/TableLayout.h"
+#include "io/BufferedOutput.h"
+#include "io/CellText.h"
+#include "io/CliError.h"
+#include "io/FileHead.h"
+#include "io/Precision.h"
+#include "io/TableFile.h"
+#include "io/TableLayout.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -8,10 +8,11 @@ packages_for() {
     case "$1" in
         build) echo cmake g++ make ;;
         # Debian's python3 with mpmath and numpy runs the table generators' --check; the wavelet
-        # table's compares its rows with PyWavelets.
-        test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt ;;
+        # table's compares its rows with PyWavelets; strace counts the flushes of a save.
+        test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt strace ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
-        ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 ;;
+        # io/, which the windows share with wshrink-cli, reads and writes sound files with libsndfile.
+        ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 libsndfile1-dev pkgconf ;;
         # help2man writes the manual page from --help; libsndfile reads and writes sound files.
         cli) echo libcli11-dev help2man libsndfile1-dev pkgconf ;;
         # The Python module, its tests (PyWavelets the peer, the Dask example on a local cluster).
@@ -21,8 +22,9 @@ packages_for() {
         package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
         # bench/real_data compares the table reader with numpy.loadtxt and pandas.read_csv.
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas ;;
-        # bench/quality's peers.
-        quality) echo python3-pywt python3-skimage python3-numpy r-base-core r-cran-wavethresh r-cran-waveslim ;;
+        # bench/quality's peers; scipy's bundled ECG and alsa-utils' speech are recordings of its
+        # real suite, beside the data of R and of wavethresh and waveslim.
+        quality) echo python3-pywt python3-skimage python3-numpy python3-scipy r-base-core r-cran-wavethresh r-cran-waveslim alsa-utils ;;
         format) echo clang-format ;;
         # libFuzzer and the sanitizers' runtime come with clang's compiler-rt.
         fuzz) echo clang-14 libclang-rt-14-dev ;;

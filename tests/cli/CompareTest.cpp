@@ -1,4 +1,4 @@
-#include "cli/SignalMetrics.h"
+#include "cli/output/SignalMetrics.h"
 #include "tests/cli/CliFixture.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "cli/ResultFile.h"
 #include "denoise/Denoise.h"
+#include "io/ResultFile.h"
 #include "tests/cli/CliFixture.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "cli/PlotFile.h"
+#include "cli/plot/PlotFile.h"
 #include "tests/cli/CliFixture.h"
 
 namespace {

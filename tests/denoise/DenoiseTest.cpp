@@ -111,6 +111,21 @@ std::string describe(const Method& m) {
            std::string(nameOf(m.boundary));
 }
 
+TEST(DenoiseTest, TheAutomaticDepthIsTheDocumentedOne) {
+    // As deep as the length allows with sym6's 12 taps, at most 12 levels: 2^16 samples would
+    // allow 13.
+    struct DepthCase {
+        std::size_t n;
+        int levels;
+    };
+    for (const DepthCase c : {DepthCase{100, 4}, DepthCase{4096, 9}, DepthCase{1 << 16, 12}}) {
+        const std::vector<double> noisy = gaussianNoise(c.n, 1.0, c.n);
+        DenoiseOptions options;
+        options.shifts = 1;
+        EXPECT_EQ(denoise(noisy, options).levels, c.levels) << c.n;
+    }
+}
+
 TEST(DenoiseTest, EveryMethodLeavesANoiselessSignalAlone) {
     const std::vector<double> constant(100, 2.5);
     for (const Method& m : everyMethod()) {

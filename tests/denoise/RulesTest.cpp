@@ -50,7 +50,13 @@ TEST(ThresholdRulesTest, EveryRuleGivesItsFormulaOnHandCheckedBands) {
         x *= 2;
     // Sparse: mean y^2 - 1 = -0.5 lies below the bound, so the cap sqrt(2 log 4) is taken.
     const std::vector<double> sparse = {0.5, -0.5, 0.5, -0.5};
+    // SURE on (-2 -0.1 0.8 4.5 -1.3 1.5 4 2.3): the risk at the smallest magnitude, 8 - 2 + 0.01 +
+    // 7 (0.01) = 6.08, is below 8 (t = 0) and every larger candidate: a count of #{|y| <= t} one
+    // short would give 8.09 there and t = 0.
+    const std::vector<double> smallestWins = {-2, -0.1, 0.8, 4.5, -1.3, 1.5, 4, 2.3};
     const std::vector<double> bayesBand = {3, -1, 1, -3};
+    // mean d^2 = 20 with sigma 2: signal deviation 4, t = 4 / 4 (sigma, not sigma^2, gives 0.5).
+    const std::vector<double> bayesBandSigma2 = {6, -2, 2, -6};
     const ThresholdCase cases[] = {
         {"universal", [] { return ThresholdRules::universal(2, 100); },
          2 * std::sqrt(2 * std::log(100.0))},
@@ -61,10 +67,13 @@ TEST(ThresholdRulesTest, EveryRuleGivesItsFormulaOnHandCheckedBands) {
          2 * (0.3936 + 0.1829 * 6)},
         {"sure", [&] { return ThresholdRules::sure(sureBand, 1, 8); }, 0.3},
         {"sure scales with sigma", [&] { return ThresholdRules::sure(doubled, 2, 8); }, 0.6},
+        {"sure at the smallest magnitude", [&] { return ThresholdRules::sure(smallestWins, 1, 8); },
+         0.1},
         {"sure on a sparse band", [&] { return ThresholdRules::sure(sparse, 1, 4); },
          std::sqrt(2 * std::log(4.0))},
         // mean d^2 = 5, so the signal deviation is 2 and t = 1 / 2.
         {"bayes", [&] { return ThresholdRules::bayes(bayesBand, 1); }, 0.5},
+        {"bayes with sigma 2", [&] { return ThresholdRules::bayes(bayesBandSigma2, 2); }, 1},
         {"bayes with no signal left", [&] { return ThresholdRules::bayes(bayesBand, 3); }, 3},
     };
     for (const ThresholdCase& c : cases)

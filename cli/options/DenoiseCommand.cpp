@@ -1,0 +1,202 @@
+#include "cli/options/DenoiseCommand.h"
+
+#include "cli/options/CommandLine.h"
+#include "denoise/Denoise.h"
+#include "io/CliError.h"
+#include "io/SignalFile.h"
+
+#include <cstdio>
+#include <span>
+#include <stdexcept>
+
+namespace {
+
+constexpr const char* section = R"(
+Denoising:
+  --denoise, or any option of the Denoising group, runs the blind denoiser instead of the
+  shrinkage of -k, -l and -p (which cannot be combined with it): the noise level and the
+  thresholds come from the signal itself. Every number of the input is read unless -n is given.
+  Without further options it runs the method that measured best on the project's quality
+  benchmark (README, "Blind denoising"); each option overrides one part of it. --noise takes mad
+  (the finest band's median absolute deviation / 0.6745), level-mad (the same per level, for
+  coloured noise) or a noise deviation; --shifts takes 1 (the decimated transform), S (cycle
+  spinning over S shifts) or all (the stationary transform); --levels N or auto. --verbose
+  prints the method, and the noise deviation and threshold per level, on standard error. A
+  --levels or --shifts beyond what the input allows is a usage error (status 2), an input of
+  fewer than 2 samples an input error (status 1).
+
+  wshrink-cli --denoise examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
+  wshrink-cli --rule sure --shifts 1 --verbose signal.txt -o out.txt
+)";
+
+// Names a value through the denoiser's own parser, as a usage error.
+template <typename Parse> auto named(const char* option, const std::string& text, Parse parse) {
+    try {
+        return parse(text);
+    } catch (const std::invalid_argument& error) {
+        throw CliError(CliError::usage, std::string(option) + ": " + error.what());
+    }
+}
+
+bool given(const CLI::Option* option) {
+    return option->count() > 0;
+}
+
+DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
+    DenoiseOptions options;
+    if (given(typed.waveletGiven))
+        options.wavelet = named("--wavelet", typed.wavelet, [](const std::string& name) {
+            DenoiseOptions probe;
+            probe.wavelet = name;
+            maxDenoiseLevels(1, probe); // throws for an unknown name
+            return name;
+        });
+    if (given(typed.levelsGiven) && typed.levels != "auto")
+        options.levels = CommandLine::integerValue("--levels", typed.levels);
+    if (given(typed.boundaryGiven))
+        options.boundary = named("--boundary", typed.boundary, parseDenoiseBoundary);
+    if (given(typed.ruleGiven))
+        options.rule = named("--rule", typed.rule, parseDenoiseRule);
+    if (given(typed.thresholdingGiven))
+        options.thresholding =
+            named("--thresholding", typed.thresholding, parseDenoiseThresholding);
+    if (given(typed.noiseGiven)) {
+        if (typed.noise == "mad") {
+            options.noise = DenoiseNoise::mad;
+        } else if (typed.noise == "level-mad") {
+            options.noise = DenoiseNoise::levelMad;
+        } else {
+            options.noise = DenoiseNoise::given;
+            options.sigma = CommandLine::numberValue("--noise", typed.noise);
+            if (options.sigma < 0.0)
+                throw CliError(CliError::usage, "--noise: '" + typed.noise +
+                                                    "' is negative (mad, level-mad or a "
+                                                    "noise deviation >= 0)");
+        }
+    }
+    if (given(typed.shiftsGiven) && typed.shifts != "all") {
+        options.shifts = CommandLine::integerValue("--shifts", typed.shifts);
+        if (options.shifts < 1)
+            throw CliError(CliError::usage,
+                           "--shifts: '" + typed.shifts + "' is below 1 (a number >= 1 or all)");
+    }
+    if (options.levels && *options.levels < 1)
+        throw CliError(CliError::usage,
+                       "--levels: '" + typed.levels + "' is below 1 (a number >= 1 or auto)");
+    if (options.rule == DenoiseRule::block && options.thresholding)
+        throw CliError(CliError::usage, "--thresholding: the block rule shrinks whole blocks and "
+                                        "takes no thresholding function");
+    return options;
+}
+
+std::string levelsText(const DenoiseOptions& options, int levels) {
+    return std::to_string(levels) + (levels == 1 ? " level" : " levels") +
+           (options.levels ? "" : " (auto)");
+}
+
+std::string shiftsText(int shifts) {
+    if (shifts == DenoiseOptions::allShifts)
+        return "stationary (all shifts)";
+    return shifts == 1 ? "decimated" : "cycle spinning over " + std::to_string(shifts) + " shifts";
+}
+
+std::string noiseText(const DenoiseOptions& options) {
+    if (options.noise == DenoiseNoise::given) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", options.sigma);
+        return std::string("noise ") + text;
+    }
+    return options.noise == DenoiseNoise::mad ? "noise mad" : "noise level-mad";
+}
+
+void printEstimates(const DenoiseOptions& options, const DenoiseResult& result) {
+    const std::string function(shrinkageName(options));
+    std::fprintf(stderr, "denoise: %s, %s, %s, %s, %s, %s, %s\n", options.wavelet.c_str(),
+                 levelsText(options, result.levels).c_str(),
+                 std::string(nameOf(options.boundary)).c_str(), shiftsText(options.shifts).c_str(),
+                 std::string(nameOf(options.rule)).c_str(), function.c_str(),
+                 noiseText(options).c_str());
+    for (std::size_t j = 0; j < result.sigma.size(); ++j)
+        std::fprintf(stderr, "level %zu: sigma %e, threshold %e\n", j + 1, result.sigma[j],
+                     result.threshold[j]);
+}
+
+} // namespace
+
+void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
+    const char* group = "Denoising";
+    const auto option = [&](const char* name, std::string& text, const char* help,
+                            const char* type) {
+        return app.add_option(name, text, help)->type_name(type)->group(group);
+    };
+    app.add_flag("--denoise", typed.denoise, "Blind denoising (see Denoising below)")->group(group);
+    typed.waveletGiven =
+        option("--wavelet", typed.wavelet, "haar, db1-db30, sym2-sym30, coif1-coif5", "NAME");
+    typed.levelsGiven = option("--levels", typed.levels, "Transform depth: N or auto", "N|auto");
+    typed.boundaryGiven = option("--boundary", typed.boundary, "periodic or symmetric", "B");
+    typed.ruleGiven =
+        option("--rule", typed.rule, "universal, sure, bayes, minimax, block or ebayes", "RULE");
+    typed.thresholdingGiven =
+        option("--thresholding", typed.thresholding, "hard, soft or garrote", "F");
+    typed.noiseGiven = option("--noise", typed.noise, "mad, level-mad or a deviation", "SIGMA");
+    typed.shiftsGiven = option("--shifts", typed.shifts, "1, a number of shifts, or all", "S|all");
+    app.add_flag("--verbose", typed.verbose, "Print the denoiser's estimates on standard error")
+        ->group(group);
+}
+
+const char* DenoiseCommand::footer() {
+    return section;
+}
+
+void DenoiseCommand::convert(const CLI::App& app, const Typed& typed, CliOptions& options) {
+    const bool selected = typed.denoise || given(typed.waveletGiven) || given(typed.levelsGiven) ||
+                          given(typed.boundaryGiven) || given(typed.ruleGiven) ||
+                          given(typed.thresholdingGiven) || given(typed.noiseGiven) ||
+                          given(typed.shiftsGiven);
+    options.verbose = typed.verbose;
+    if (!selected) {
+        if (typed.verbose)
+            throw CliError(CliError::usage, "--verbose reports the blind denoiser's estimates and "
+                                            "needs --denoise or one of its options");
+        return;
+    }
+    for (const char* shrinkage : {"--order", "--layers", "--param"})
+        if (app.get_option(shrinkage)->count())
+            throw CliError(CliError::usage,
+                           std::string(shrinkage) +
+                               " belongs to the shrinkage of -k, -l and -p, which cannot be "
+                               "combined with the blind denoiser (--denoise and its options)");
+    options.denoise = denoiseOptions(typed);
+}
+
+void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeries& result) {
+    const DenoiseOptions& denoising = *options.denoise;
+    const std::span<const double> samples(source.data, static_cast<std::size_t>(source.length));
+    if (samples.size() >= 2) {
+        const int deepest = maxDenoiseLevels(samples.size(), denoising);
+        if (denoising.levels && *denoising.levels > deepest)
+            throw CliError(CliError::usage,
+                           "--levels: " + std::to_string(*denoising.levels) + " is more than the " +
+                               std::to_string(samples.size()) + " samples of " +
+                               SignalFile::describe(options.input) + " allow with " +
+                               denoising.wavelet + " (at most " + std::to_string(deepest) + ")");
+        if (static_cast<std::size_t>(denoising.shifts) > samples.size())
+            throw CliError(CliError::usage, "--shifts: " + std::to_string(denoising.shifts) +
+                                                " is more than the " +
+                                                std::to_string(samples.size()) + " samples of " +
+                                                SignalFile::describe(options.input));
+    }
+    DenoiseResult denoised;
+    try {
+        denoised = denoise(samples, denoising);
+    } catch (const std::invalid_argument& error) {
+        throw CliError(CliError::inputOutput, "cannot denoise " +
+                                                  SignalFile::describe(options.input) + ": " +
+                                                  error.what());
+    }
+    result.resize(source.length);
+    for (int i = 0; i < source.length; ++i)
+        result.data[i] = denoised.samples[static_cast<std::size_t>(i)];
+    if (options.verbose)
+        printEstimates(denoising, denoised);
+}

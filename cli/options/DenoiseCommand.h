@@ -1,0 +1,36 @@
+#pragma once
+
+#include "cli/options/CliOptions.h"
+#include "series/WSeries.h"
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+
+// The command line's blind denoiser: --denoise and its options, beside the shrinkage of -k, -l
+// and -p.
+class DenoiseCommand {
+public:
+    // The options as typed; a null option pointer's text was not given.
+    struct Typed {
+        bool denoise = false;
+        bool verbose = false;
+        std::string wavelet, levels, boundary, rule, thresholding, noise, shifts;
+        const CLI::Option *waveletGiven, *levelsGiven, *boundaryGiven, *ruleGiven,
+            *thresholdingGiven, *noiseGiven, *shiftsGiven;
+    };
+
+    static void declare(CLI::App& app, Typed& typed);
+    // The help's section on the denoiser, to follow the other sections.
+    static const char* footer();
+    // Sets options.denoise when --denoise or any of its options was given, and options.verbose.
+    // Throws CliError (status 2) for a value it cannot take, for -k, -l or -p together with the
+    // denoiser, and for --verbose without it.
+    static void convert(const CLI::App& app, const Typed& typed, CliOptions& options);
+
+    // Denoises source into result (resized to the source's length) as options.denoise says,
+    // with the estimates on standard error when options.verbose is set. Throws CliError: status
+    // 2 for --levels or --shifts beyond what the input allows, 1 for an input the denoiser
+    // cannot take (fewer than 2 samples, a number that is not finite).
+    static void run(const WSeries& source, const CliOptions& options, WSeries& result);
+};

@@ -1,0 +1,155 @@
+#include "cli/run/BatchRun.h"
+
+#include "cli/output/ProgressBar.h"
+#include "cli/run/ChannelOperation.h"
+#include "cli/run/FileRun.h"
+#include "io/CliError.h"
+#include "io/FileName.h"
+#include "io/SignalFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <malloc.h>
+#include <map>
+#include <mutex>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Task {
+    std::string input;
+    std::string target;
+    std::string refusal; // why the file is not run, as far as the list tells; empty when it is
+};
+
+std::vector<Task> tasksOf(const CliOptions& options, const std::string& directory) {
+    std::vector<Task> tasks;
+    std::map<std::string, std::string> firstFor; // target -> the input that writes it
+    for (const std::string& input : options.inputs) {
+        Task& task =
+            tasks.emplace_back(Task{input, directory + "/" + FileName::withoutFolders(input), ""});
+        const auto [taken, fresh] = firstFor.emplace(task.target, input);
+        if (!fresh)
+            task.refusal = FileName::quoted(input) + " would be written to " +
+                           FileName::quoted(task.target) + " as " +
+                           FileName::quoted(taken->second) + " is";
+    }
+    return tasks;
+}
+
+// Asked on the worker's thread: telling whether two names lead to one file takes a walk through
+// both paths, which would hold up the start of every file if done for all of them beforehand.
+std::string refusalOf(const Task& task) {
+    if (task.refusal.empty() && FileName::same(task.input, task.target))
+        return FileName::quoted(task.input) + " would replace itself; choose another -o DIR";
+    return task.refusal;
+}
+
+// What the workers share with the thread that draws the progress.
+class Progress {
+public:
+    Progress(long long total) : total(total), bar(stderr) {}
+
+    void report(const std::string& message) {
+        const std::lock_guard lock(printing);
+        bar.clear();
+        std::fprintf(stderr, "wshrink-cli: %s\n", message.c_str());
+        std::fflush(stderr);
+    }
+    void finished(long long fileSamples, bool ok) {
+        samples += fileSamples;
+        failed += ok ? 0 : 1;
+        if (++done == total) {
+            // Under the lock, so that follow() cannot miss it between its check and its wait.
+            const std::lock_guard lock(printing);
+            wake.notify_all();
+        }
+    }
+    // Draws the line at least once and then every 200 ms until every file is done.
+    void follow() {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_lock lock(printing);
+        do {
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            bar.draw(done, total, samples, seconds);
+        } while (
+            !wake.wait_for(lock, std::chrono::milliseconds(200), [&] { return done == total; }));
+        bar.clear();
+    }
+    bool anyFailed() const { return failed > 0; }
+
+private:
+    const long long total;
+    ProgressBar bar;
+    std::mutex printing;
+    std::condition_variable wake;
+    std::atomic<long long> done = 0, samples = 0, failed = 0;
+};
+
+// Each file has options of its own, so that the messages of the channel operation name it.
+void runTask(const Task& task, const CliOptions& options, Progress& progress) {
+    const std::string name = SignalFile::describe(task.input);
+    try {
+        if (const std::string refusal = refusalOf(task); !refusal.empty())
+            throw CliError(CliError::inputOutput, refusal);
+        CliOptions own = options;
+        own.input = task.input;
+        const FileRun::Outcome outcome =
+            FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
+        if (!outcome.warning.empty())
+            progress.report(outcome.warning);
+        progress.finished(outcome.samples, true);
+    } catch (const CliError& error) {
+        progress.report(error.what());
+        progress.finished(0, false);
+    } catch (const std::bad_alloc&) {
+        progress.report(name + ": not enough memory");
+        progress.finished(0, false);
+    } catch (const std::exception& error) {
+        progress.report(name + ": " + error.what());
+        progress.finished(0, false);
+    }
+}
+
+// Each file takes and gives back buffers of the same few sizes on every thread. Left to its
+// defaults, the allocator maps the larger ones afresh and hands freed memory back to the system,
+// so that every file faults its pages in again and every return stops all the threads' processors
+// to flush their address translations; kept, the memory is reused from file to file. Each
+// thread's own heap then grows in steps of 16 MiB, not of what one request lacks: every growth
+// holds up the page faults of all the threads, which the first file on each thread takes most of.
+void keepFreedMemory() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_TOP_PAD, 16 << 20);
+}
+
+} // namespace
+
+int BatchRun::run(const CliOptions& options) {
+    keepFreedMemory();
+    const std::vector<Task> tasks = tasksOf(options, *options.output);
+    // What each file's run copies: without the list of every input, a thousand strings a file.
+    CliOptions perFile = options;
+    perFile.inputs.clear();
+    Progress progress(static_cast<long long>(tasks.size()));
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>(
+        options.jobs > 0 ? static_cast<unsigned>(options.jobs) : cores, tasks.size());
+    std::atomic<std::size_t> next = 0;
+    {
+        std::vector<std::jthread> pool;
+        for (std::size_t w = 0; w < workers; ++w)
+            pool.emplace_back([&] {
+                for (std::size_t i; (i = next++) < tasks.size();)
+                    runTask(tasks[i], perFile, progress);
+            });
+        progress.follow();
+    }
+    return progress.anyFailed() ? CliError::inputOutput : 0;
+}

@@ -1,0 +1,159 @@
+#include "io/AudioFile.h"
+
+#include "io/CliError.h"
+#include "io/MemoryBudget.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr sf_count_t blockFrames = 4096;
+
+int bitsOf(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+        return 8;
+    case SF_FORMAT_PCM_16:
+        return 16;
+    case SF_FORMAT_PCM_24:
+        return 24;
+    case SF_FORMAT_PCM_32:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+bool isFloatingPoint(int format) {
+    const int subtype = format & SF_FORMAT_SUBMASK;
+    return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
+}
+
+// Closes the file with the object; close() reports whether everything was written.
+class SoundHandle {
+public:
+    explicit SoundHandle(SNDFILE* file) : file(file) {}
+    ~SoundHandle() {
+        if (file)
+            sf_close(file);
+    }
+    SoundHandle(const SoundHandle&) = delete;
+    SoundHandle& operator=(const SoundHandle&) = delete;
+
+    SNDFILE* get() const { return file; }
+    bool close() { return sf_close(std::exchange(file, nullptr)) == 0; }
+
+private:
+    SNDFILE* file;
+};
+
+// Integer samples are read as 32-bit values (libsndfile shifts narrower ones up), which a double
+// holds exactly.
+constexpr double intScale = 2147483648.0;
+
+// x at the given depth, rounded to nearest and limited to the depth's range; clipped counts.
+std::int32_t toInteger(double x, int bits, long long& clipped) {
+    const double full = std::ldexp(1.0, bits - 1);
+    double level = std::nearbyint(x * full);
+    if (level > full - 1 || level < -full) {
+        ++clipped;
+        level = level > 0 ? full - 1 : -full;
+    }
+    return static_cast<std::int32_t>(static_cast<std::int64_t>(level) * (1ll << (32 - bits)));
+}
+
+double limited(double x, long long& clipped) {
+    if (x > 1.0 || x < -1.0) {
+        ++clipped;
+        return x > 0 ? 1.0 : -1.0;
+    }
+    return x;
+}
+
+} // namespace
+
+bool AudioFile::looksLikeAudio(std::string_view head) {
+    return (head.starts_with("RIFF") && head.substr(8).starts_with("WAVE")) ||
+           head.starts_with("RF64") || head.starts_with("fLaC") || head.starts_with("OggS");
+}
+
+AudioFile::AudioFile(const std::string& path, std::string name) : name(std::move(name)) {
+    SF_INFO info{};
+    SoundHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    if (!file.get())
+        throw CliError(CliError::inputOutput,
+                       "cannot read " + this->name + ": " + sf_strerror(nullptr));
+    if (info.frames > INT_MAX)
+        throw CliError(CliError::inputOutput, this->name + " holds more samples per channel "
+                                                           "than a series can count");
+    if (info.frames < 1 || info.channels < 1)
+        throw CliError(CliError::inputOutput, this->name + " holds no samples");
+    const int frames = static_cast<int>(info.frames);
+    claim.emplace(MemoryBudget::require(frames, info.channels, this->name));
+    samplerate = info.samplerate;
+    format = info.format;
+    bits = bitsOf(format);
+    for (int c = 0; c < info.channels; ++c)
+        channels.push_back(std::make_unique<WSeries>(frames));
+
+    std::vector<int> integers(static_cast<std::size_t>(blockFrames * info.channels));
+    std::vector<double> reals(integers.size());
+    for (int at = 0; at < frames;) {
+        const sf_count_t want = std::min<sf_count_t>(blockFrames, frames - at);
+        const sf_count_t got = bits ? sf_readf_int(file.get(), integers.data(), want)
+                                    : sf_readf_double(file.get(), reals.data(), want);
+        if (got <= 0)
+            throw CliError(CliError::inputOutput,
+                           "cannot read " + this->name + ": " + sf_strerror(file.get()));
+        for (sf_count_t f = 0; f < got; ++f)
+            for (int c = 0; c < info.channels; ++c) {
+                const std::size_t i = static_cast<std::size_t>(f * info.channels + c);
+                channels[c]->data[at + f] = bits ? integers[i] / intScale : reals[i];
+            }
+        at += static_cast<int>(got);
+    }
+}
+
+std::vector<std::unique_ptr<WSeries>> AudioFile::takeChannels() {
+    return std::move(channels);
+}
+
+long long AudioFile::write(const std::vector<std::unique_ptr<WSeries>>& results, int fd) const {
+    SF_INFO info{};
+    info.samplerate = samplerate;
+    info.channels = static_cast<int>(results.size());
+    info.format = format;
+    SoundHandle file(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
+    if (!file.get())
+        return -1;
+    const int frames = results.front()->length;
+    std::vector<int> integers(static_cast<std::size_t>(blockFrames * info.channels));
+    std::vector<double> reals(integers.size());
+    long long clipped = 0;
+    for (int at = 0; at < frames;) {
+        const int n = static_cast<int>(std::min<sf_count_t>(blockFrames, frames - at));
+        for (int f = 0; f < n; ++f)
+            for (int c = 0; c < info.channels; ++c) {
+                const double x = results[c]->data[at + f];
+                const std::size_t i = static_cast<std::size_t>(f * info.channels + c);
+                if (bits)
+                    integers[i] = toInteger(x, bits, clipped);
+                else
+                    reals[i] = isFloatingPoint(format) ? x : limited(x, clipped);
+            }
+        const sf_count_t put = bits ? sf_writef_int(file.get(), integers.data(), n)
+                                    : sf_writef_double(file.get(), reals.data(), n);
+        if (put != n)
+            return -1;
+        at += n;
+    }
+    return file.close() ? clipped : -1;
+}

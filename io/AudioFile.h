@@ -1,0 +1,41 @@
+#pragma once
+
+#include "io/MemoryBudget.h"
+#include "series/WSeries.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A sound file (WAV, FLAC, Ogg Vorbis: whatever libsndfile reads) as one series per channel,
+// with full scale at 1.0, and written again in the same container, encoding and sample rate.
+//
+// Integer encodings (8, 16, 24, 32 bits) are read exactly and written back rounded to nearest
+// at the same depth; a result beyond full scale is clipped and counted. Lossy encodings are
+// clipped to [-1, 1] and counted in the same way; floating-point encodings keep every value.
+class AudioFile {
+public:
+    // Whether a file with these first bytes is a WAV, FLAC or Ogg file.
+    static bool looksLikeAudio(std::string_view head);
+
+    // Reads every channel; throws CliError (status 1) naming `name` for a file that libsndfile
+    // cannot read, that holds no samples or whose samples would not fit in memory.
+    AudioFile(const std::string& path, std::string name);
+
+    // The channels, in file order; callable once.
+    std::vector<std::unique_ptr<WSeries>> takeChannels();
+
+    // Writes the results (one per channel) to fd in the file's format; returns the number of
+    // samples clipped, or -1 when the write failed.
+    long long write(const std::vector<std::unique_ptr<WSeries>>& results, int fd) const;
+
+private:
+    std::string name;
+    int samplerate;
+    int format;
+    int bits; // of an integer encoding; 0 for the others
+    std::vector<std::unique_ptr<WSeries>> channels;
+    std::optional<MemoryBudget::Claim> claim; // for the channels and their results
+};

@@ -1,0 +1,92 @@
+#include "io/CellText.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+bool isBlank(char c, char delimiter) {
+    return c == ' ' || (c == '\t' && delimiter != '\t');
+}
+
+CellText::Span trimmed(std::string_view line, std::size_t begin, std::size_t end, char delimiter) {
+    while (begin < end && isBlank(line[begin], delimiter))
+        ++begin;
+    while (end > begin && isBlank(line[end - 1], delimiter))
+        --end;
+    return {begin, end - begin};
+}
+
+// Where the delimiter of a cell starting at begin may be searched from: past the closing quote of
+// a cell in double quotes (which may hold the delimiter, and "" for a quote), else begin.
+std::size_t quotedEnd(std::string_view line, std::size_t begin, char delimiter) {
+    while (begin < line.size() && isBlank(line[begin], delimiter))
+        ++begin;
+    if (begin == line.size() || line[begin] != '"')
+        return begin;
+    for (std::size_t i = begin + 1; i < line.size(); ++i) {
+        if (line[i] != '"')
+            continue;
+        if (i + 1 < line.size() && line[i + 1] == '"')
+            ++i;
+        else
+            return i + 1;
+    }
+    return begin; // no closing quote: the quote is an ordinary byte
+}
+
+void splitAtBlanks(std::string_view line, std::vector<CellText::Span>& cells) {
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && isBlank(line[i], CellText::blanks))
+            ++i;
+        if (i == line.size())
+            return;
+        const std::size_t begin = i;
+        while (i < line.size() && !isBlank(line[i], CellText::blanks))
+            ++i;
+        cells.push_back({begin, i - begin});
+    }
+}
+
+} // namespace
+
+void CellText::split(std::string_view line, char delimiter, std::vector<Span>& cells) {
+    cells.clear();
+    if (delimiter == blanks)
+        return splitAtBlanks(line, cells);
+    std::size_t begin = 0;
+    while (delimiter != whole) {
+        const std::size_t end = line.find(delimiter, quotedEnd(line, begin, delimiter));
+        if (end == std::string_view::npos)
+            break;
+        cells.push_back(trimmed(line, begin, end, delimiter));
+        begin = end + 1;
+    }
+    cells.push_back(trimmed(line, begin, line.size(), delimiter));
+}
+
+std::string_view CellText::unquoted(std::string_view cell) {
+    if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+        return cell.substr(1, cell.size() - 2);
+    return cell;
+}
+
+CellText::Kind CellText::read(std::string_view cell, double& value) {
+    std::string_view digits = unquoted(cell);
+    if (digits.empty())
+        return Kind::missing;
+    // from_chars takes no plus sign.
+    if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-')
+        digits.remove_prefix(1);
+    const char* end = digits.data() + digits.size();
+    double parsed = 0.0;
+    const auto [stop, error] =
+        std::from_chars(digits.data(), end, parsed, std::chars_format::general);
+    if (error != std::errc() || stop != end || std::isinf(parsed))
+        return Kind::text;
+    if (std::isnan(parsed))
+        return Kind::missing;
+    value = parsed;
+    return Kind::number;
+}

@@ -1,0 +1,32 @@
+#include "io/DescriptorIo.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+bool DescriptorIo::writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool DescriptorIo::copyAll(int from, int to) {
+    char block[1 << 16];
+    while (true) {
+        const ssize_t n = read(from, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        if (!writeAll(to, {block, static_cast<std::size_t>(n)}))
+            return false;
+    }
+}

@@ -1,0 +1,76 @@
+#include "io/FileHead.h"
+
+#include "io/CellText.h"
+#include "io/CliError.h"
+#include "io/LineReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Reads up to `most` bytes; false on a failed read, with errno.
+bool readUpTo(int fd, std::size_t most, std::string& bytes, bool& whole) {
+    bytes.resize(most);
+    std::size_t filled = 0;
+    while (filled < most) {
+        const ssize_t n = read(fd, bytes.data() + filled, most - filled);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        filled += static_cast<std::size_t>(n);
+    }
+    whole = filled < most;
+    bytes.resize(filled);
+    return true;
+}
+
+} // namespace
+
+FileHead FileHead::ofFile(const std::string& path) {
+    FileHead head;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    // No larger than the file (and a byte to see its end), as small files come in thousands.
+    struct stat status;
+    const std::size_t size = fd >= 0 && fstat(fd, &status) == 0
+                                 ? std::min(most, static_cast<std::size_t>(status.st_size) + 1)
+                                 : most;
+    if (fd >= 0 && !readUpTo(fd, size, head.head, head.whole))
+        head.head.clear();
+    if (fd >= 0)
+        close(fd);
+    return head;
+}
+
+FileHead FileHead::ofStream(int fd, const std::string& name) {
+    FileHead head;
+    if (!readUpTo(fd, most, head.head, head.whole))
+        throw CliError(CliError::inputOutput, "cannot read " + name + ": " + std::strerror(errno));
+    return head;
+}
+
+std::vector<std::string> FileHead::lines(std::size_t count) const {
+    std::string_view rest = head;
+    if (rest.starts_with(LineReader::byteOrderMarkBytes))
+        rest.remove_prefix(LineReader::byteOrderMarkBytes.size());
+    std::vector<std::string> found;
+    while (found.size() < count && !rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        if (end == std::string_view::npos && !whole)
+            break;
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        if (!CellText::isBlank(line))
+            found.emplace_back(line);
+    }
+    return found;
+}

@@ -1,0 +1,220 @@
+#include "io/TableFile.h"
+
+#include "io/CellText.h"
+#include "io/CliError.h"
+#include "io/LineReader.h"
+#include "io/MemoryBudget.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Lines that hold cells: the header when there is one, then the rows.
+class TableLines {
+public:
+    TableLines(const std::string& path, const std::string& name) : reader(path, name) {}
+    bool next(std::string_view& line) {
+        while (reader.next(line))
+            if (!CellText::isBlank(line))
+                return true;
+        return false;
+    }
+    long long number() const { return reader.lineNumber(); }
+
+private:
+    LineReader reader;
+};
+
+// Missing samples (NaN) on a straight line between their neighbours, the first and last held.
+bool interpolate(WSeries& series) {
+    double* x = series.data;
+    const int n = series.length;
+    int known = -1;
+    for (int i = 0; i < n; ++i) {
+        if (std::isnan(x[i]))
+            continue;
+        if (known < 0)
+            std::fill(x, x + i, x[i]);
+        for (int j = known + 1; known >= 0 && j < i; ++j)
+            x[j] = x[known] + (x[i] - x[known]) * (j - known) / (i - known);
+        known = i;
+    }
+    if (known < 0)
+        return false;
+    std::fill(x + known + 1, x + n, x[known]);
+    return true;
+}
+
+} // namespace
+
+TableFile::TableFile(const std::string& path, std::string name, TableLayout layout,
+                     const Choice& choice)
+    : path(path), name(std::move(name)), layout(std::move(layout)) {
+    chooseColumns(choice);
+    read(choice);
+}
+
+std::string TableFile::where(long long line, std::size_t column) const {
+    std::string text =
+        name + " line " + std::to_string(line) + ", column " + std::to_string(column + 1);
+    if (column < layout.names.size())
+        text += " ('" + layout.names[column] + "')";
+    return text;
+}
+
+void TableFile::chooseColumns(const Choice& choice) {
+    for (const std::string& wanted : choice.columns) {
+        const std::optional<std::size_t> column = layout.find(wanted);
+        if (!column)
+            throw CliError(CliError::inputOutput,
+                           "--column: '" + wanted + "' names no column of " + name);
+        processed.push_back(*column);
+    }
+    if (choice.columns.empty()) {
+        const std::size_t first = layout.namesTimeColumn() ? 1 : 0;
+        for (std::size_t c = first; c < layout.columns(); ++c)
+            if (layout.numeric[c])
+                processed.push_back(c);
+    }
+    std::sort(processed.begin(), processed.end());
+    processed.erase(std::unique(processed.begin(), processed.end()), processed.end());
+    if (processed.empty())
+        throw CliError(CliError::inputOutput, name + " holds no column of numbers");
+}
+
+// The rows are counted first, so that each series is made once at its length and the samples
+// are parsed straight into it: no copy, and a file too large fails before anything is held.
+long long TableFile::countRows() const {
+    TableLines lines(path, name);
+    std::string_view line;
+    long long rows = 0;
+    while (lines.next(line))
+        ++rows;
+    return layout.header && rows > 0 ? rows - 1 : rows;
+}
+
+void TableFile::read(const Choice& choice) {
+    const long long rows = countRows();
+    if (rows == 0)
+        throw CliError(CliError::inputOutput, name + " holds no row of numbers");
+    if (rows > INT_MAX)
+        throw CliError(CliError::inputOutput, name + " holds more rows than a series can count (" +
+                                                  std::to_string(INT_MAX) + ")");
+    // A first column that only grows is the time or index of the others and stays as it is. That
+    // is known only at the last row, so it is assumed, which spares holding its samples, and the
+    // file is read again with it as soon as a row shows otherwise.
+    const bool mayBeTime =
+        choice.columns.empty() && processed.size() > 1 && processed[0] == 0 && rows > 1;
+    if (mayBeTime) {
+        processed.erase(processed.begin());
+        if (readRows(rows, choice.interpolate, true))
+            return;
+        processed.insert(processed.begin(), 0);
+    }
+    readRows(rows, choice.interpolate, false);
+}
+
+bool TableFile::readRows(long long rows, bool interpolating, bool timeFirst) {
+    channels.clear();
+    claim.reset();
+    claim.emplace(MemoryBudget::require(rows, static_cast<long long>(processed.size()), name));
+    for (std::size_t k = 0; k < processed.size(); ++k)
+        channels.push_back(std::make_unique<WSeries>(static_cast<int>(rows)));
+
+    TableLines lines(path, name);
+    std::string_view line;
+    if (layout.header)
+        lines.next(line);
+    std::vector<CellText::Span> cells;
+    bool missing = false;
+    double time = 0.0, lastTime = 0.0;
+    long long row = 0;
+    for (; lines.next(line); ++row) {
+        CellText::split(line, layout.delimiter, cells);
+        if (cells.size() != layout.columns())
+            throw CliError(CliError::inputOutput, name + " line " + std::to_string(lines.number()) +
+                                                      " has " + std::to_string(cells.size()) +
+                                                      " cells where the table has " +
+                                                      std::to_string(layout.columns()));
+        if (row == rows)
+            throw changed();
+        if (timeFirst) {
+            const std::string_view text = line.substr(cells[0].begin, cells[0].size);
+            if (CellText::read(text, time) != CellText::Kind::number ||
+                (row > 0 && !(time > lastTime)))
+                return false;
+            lastTime = time;
+        }
+        for (std::size_t k = 0; k < processed.size(); ++k) {
+            const CellText::Span cell = cells[processed[k]];
+            const std::string_view text = line.substr(cell.begin, cell.size);
+            double& sample = channels[k]->data[row];
+            const CellText::Kind kind = CellText::read(text, sample);
+            if (kind == CellText::Kind::text)
+                throw CliError(CliError::inputOutput,
+                               where(lines.number(), processed[k]) + ": '" + std::string(text) +
+                                   "' is not a finite number (the decimal point is a full stop)");
+            if (kind == CellText::Kind::missing && !interpolating)
+                throw CliError(CliError::inputOutput,
+                               where(lines.number(), processed[k]) +
+                                   ": a missing value (give --missing interpolate to fill it)");
+            if (kind == CellText::Kind::missing) {
+                missing = true;
+                sample = std::nan("");
+            }
+        }
+    }
+    if (row != rows)
+        throw changed();
+    for (std::size_t k = 0; k < processed.size(); ++k)
+        if (missing && !interpolate(*channels[k]))
+            throw CliError(CliError::inputOutput, name + " column " +
+                                                      std::to_string(processed[k] + 1) +
+                                                      " holds no number");
+    return true;
+}
+
+CliError TableFile::changed() const {
+    return CliError(CliError::inputOutput, name + " changed while it was read");
+}
+
+std::vector<std::unique_ptr<WSeries>> TableFile::takeChannels() {
+    return std::move(channels);
+}
+
+void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
+                      const Precision& precision, BufferedOutput& out) const {
+    LineReader reader(path, name);
+    std::string_view line;
+    std::vector<CellText::Span> cells;
+    bool headerDue = layout.header;
+    long long row = 0;
+    const long long rows = results.front()->length;
+    while (reader.next(line)) {
+        if (reader.lineNumber() == 1 && reader.hadByteOrderMark())
+            out.write(LineReader::byteOrderMarkBytes);
+        if (CellText::isBlank(line) || headerDue) {
+            headerDue = headerDue && CellText::isBlank(line);
+            out.write(line);
+            out.write("\n");
+            continue;
+        }
+        CellText::split(line, layout.delimiter, cells);
+        if (cells.size() != layout.columns() || row == rows)
+            throw changed();
+        std::size_t copied = 0;
+        for (std::size_t k = 0; k < processed.size(); ++k) {
+            const CellText::Span cell = cells[processed[k]];
+            out.write(line.substr(copied, cell.begin - copied));
+            out.commit(precision.format(results[k]->data[row], out.room(Precision::longest)));
+            copied = cell.begin + cell.size;
+        }
+        out.write(line.substr(copied));
+        out.write("\n");
+        ++row;
+    }
+    if (row != rows)
+        throw changed();
+}
