@@ -21,13 +21,18 @@ fi
 work=$(mktemp -d)
 trap 'kill ${program:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME=$work XDG_CONFIG_HOME=$work/config
+# The real X server, whatever the test run chose for the offscreen tests.
+export QT_QPA_PLATFORM=xcb
 # A time column and the example's samples, as a spreadsheet writes them.
 awk 'BEGIN { print "time,signal" } NF { print NR - 1 "," $1 }' "$example" >"$work/in.csv"
 
 "$wshrink" --denoiser &
 program=$!
 
-wait_for() { xdotool search --sync --onlyvisible --name "$1" | head -1; }
+wait_for() {
+    timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1 | grep . ||
+        { echo "no window '$1' came up"; exit 1; }
+}
 gone() {
     for _ in $(seq 100); do
         xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
@@ -60,7 +65,7 @@ xdotool key Return
 gone '^Choose a signal$'
 
 xdotool windowfocus --sync "$window"
-xdotool search --sync --onlyvisible --name '^in\.csv \[signal\]' >/dev/null
+wait_for '^in\.csv \[signal\]' >/dev/null
 xdotool key --clearmodifiers alt+r # the Rule field
 sleep 0.3
 xdotool type --delay 50 "su" # the first rule of that name: sure
@@ -70,7 +75,12 @@ answer_file_dialog "Save the denoised signal" "$work/window.csv"
 
 xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers ctrl+q
-wait $program
+for _ in $(seq 100); do
+    kill -0 "$program" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program" 2>/dev/null && { echo "the window did not close"; exit 1; }
+wait "$program"
 program=
 
 "$cli" --denoise --rule sure "$work/in.csv" --column 2 -o "$work/cli.csv"
