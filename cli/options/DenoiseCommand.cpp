@@ -2,9 +2,11 @@
 
 #include "cli/options/CommandLine.h"
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
 #include "io/CliError.h"
 #include "io/SignalFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <stdexcept>
@@ -23,7 +25,9 @@ Denoising:
   spinning over S shifts) or all (the stationary transform); --levels N or auto. --verbose
   prints the method, and the noise deviation and threshold per level, on standard error. A
   --levels or --shifts beyond what the input allows is a usage error (status 2), an input of
-  fewer than 2 samples an input error (status 1).
+  fewer than 2 samples an input error (status 1). --threads N shares one signal's work out to N
+  threads (default: one per core; with several INPUTs each file takes one, -j files at once);
+  the result is the same for every N.
 
   wshrink-cli --denoise examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
   wshrink-cli --rule sure --shifts 1 --verbose signal.txt -o out.txt
@@ -121,6 +125,13 @@ void printEstimates(const DenoiseOptions& options, const DenoiseResult& result) 
                      result.threshold[j]);
 }
 
+// What --threads asks for, or one per core; no more than a signal of n samples keeps busy (a
+// thread per 2^16 samples: below, starting one costs more than its share).
+int threadsFor(std::size_t n, int requested) {
+    const int wanted = requested > 0 ? requested : WorkerPool::hardwareThreads();
+    return static_cast<int>(std::clamp<std::size_t>(n >> 16, 1, static_cast<std::size_t>(wanted)));
+}
+
 } // namespace
 
 void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
@@ -140,6 +151,8 @@ void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
         option("--thresholding", typed.thresholding, "hard, soft or garrote", "F");
     typed.noiseGiven = option("--noise", typed.noise, "mad, level-mad or a deviation", "SIGMA");
     typed.shiftsGiven = option("--shifts", typed.shifts, "1, a number of shifts, or all", "S|all");
+    typed.threadsGiven =
+        option("--threads", typed.threads, "Threads per signal (default: cores)", "N");
     app.add_flag("--verbose", typed.verbose, "Print the denoiser's estimates on standard error")
         ->group(group);
 }
@@ -154,6 +167,12 @@ void DenoiseCommand::convert(const CLI::App& app, const Typed& typed, CliOptions
                           given(typed.thresholdingGiven) || given(typed.noiseGiven) ||
                           given(typed.shiftsGiven);
     options.verbose = typed.verbose;
+    if (given(typed.threadsGiven)) {
+        options.threads = CommandLine::integerValue("--threads", typed.threads);
+        if (options.threads < 1)
+            throw CliError(CliError::usage,
+                           "--threads: '" + typed.threads + "' is below 1 (a count of threads)");
+    }
     if (!selected) {
         if (typed.verbose)
             throw CliError(CliError::usage, "--verbose reports the blind denoiser's estimates and "
@@ -188,7 +207,8 @@ void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeri
     }
     DenoiseResult denoised;
     try {
-        denoised = denoise(samples, denoising);
+        DenoiseWorkspace workspace(threadsFor(samples.size(), options.threads));
+        denoised = denoise(samples, denoising, workspace);
     } catch (const std::invalid_argument& error) {
         throw CliError(CliError::inputOutput, "cannot denoise " +
                                                   SignalFile::describe(options.input) + ": " +
