@@ -224,6 +224,12 @@ int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
     return std::min(maxDenoiseLevels(n, options), autoDenoiseDepthLimit);
 }
 
+int practicalShifts(std::size_t n, const DenoiseOptions& options) {
+    return options.shifts > 0 && static_cast<std::size_t>(options.shifts) >= n
+               ? DenoiseOptions::allShifts
+               : options.shifts;
+}
+
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options) {
     DenoiseWorkspace workspace;
     return denoise(samples, options, workspace);
