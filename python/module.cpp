@@ -1,8 +1,10 @@
-// The Python module wshrink: the engine's shrinkage, its blind denoiser, its periodic wavelet
-// decomposition and its text format on numpy arrays. Arguments are checked here and raise Python's
-// exceptions; the engine runs without the GIL, and its diagnostic lines become Python warnings.
+// The compiled part of the Python package wshrink (wshrink._wshrink; python/wshrink/ wraps it): the
+// engine's shrinkage, its blind denoiser, its periodic wavelet decomposition and its text format on
+// numpy arrays. Arguments are checked here and raise Python's exceptions; the engine runs without
+// the GIL, and its diagnostic lines become Python warnings.
 
 #include "denoise/Denoise.h"
+#include "filters/WaveletFilter.h"
 #include "platform/ReadCheck.h"
 #include "platform/TextModeReader.h"
 #include "python/BorrowedSeries.h"
@@ -262,7 +264,7 @@ void dumpAsciiPy(py::handle file, py::handle x, bool append) {
 
 } // namespace
 
-PYBIND11_MODULE(wshrink, m) {
+PYBIND11_MODULE(_wshrink, m) {
     m.doc() = R"(Wavelet shrinkage of 1-D signals on numpy arrays.
 
 shrink_layers   layer-wise robust hard thresholding, bit for bit what wshrink-cli writes
@@ -304,6 +306,12 @@ option out of range (named in the message), MemoryError when memory runs out.)")
 
     // The defaults are the engine's, so that they stay wshrink-cli --denoise's.
     const DenoiseOptions defaults;
+    // For the wrappers' signatures, so that they show the engine's defaults without a copy.
+    py::dict defaultNames;
+    defaultNames["wavelet"] = defaults.wavelet;
+    defaultNames["boundary"] = std::string(nameOf(defaults.boundary));
+    defaultNames["rule"] = std::string(nameOf(defaults.rule));
+    m.attr("DENOISE_DEFAULTS") = defaultNames;
     m.def("denoise", &denoiseSignals, py::arg("x"), py::arg("wavelet") = defaults.wavelet,
           py::arg("levels") = py::none(),
           py::arg("boundary") = std::string(nameOf(defaults.boundary)),
@@ -385,4 +393,24 @@ existing file; otherwise the file is replaced.
 
 Raises OSError when the file cannot be opened or written, TypeError for a non-real dtype,
 ValueError for an empty or multidimensional array.)");
+
+    m.def(
+        "wavelet_names", [] { return WaveletFilter::names(); },
+        R"(wavelet_names() -> list[str]
+
+Every wavelet name that denoise, wavedec and waverec take, in the engine's order.)");
+
+    m.def(
+        "wavelet_filter",
+        [](const std::string& name) {
+            const WaveletFilter filter = WaveletFilter::named(name);
+            return py::make_tuple(filter.lowPass, filter.highPass);
+        },
+        py::arg("name"),
+        R"(wavelet_filter(name: str) -> tuple[list[float], list[float]]
+
+The analysis filters of a wavelet as the engine holds them: (h, g), h the L scaling taps (sum
+sqrt(2), unit energy), g[k] = (-1)^k h[L-1-k]. A window starting at p gives
+a = sum_k h[k] x[p + k] and d = sum_k g[k] x[p + k].
+Raises ValueError naming an unknown wavelet.)");
 }

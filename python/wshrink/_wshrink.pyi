@@ -1,4 +1,4 @@
-"""Wavelet shrinkage of 1-D signals on numpy arrays (type hints of the compiled module)."""
+"""The compiled part of wshrink (type hints; the package's own functions wrap these)."""
 
 import os
 from typing import Literal, Sequence, TypedDict, Union, overload
@@ -7,6 +7,7 @@ import numpy as np
 import numpy.typing as npt
 
 __version__: str
+DENOISE_DEFAULTS: dict[str, str]
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 _Samples = npt.ArrayLike
@@ -83,3 +84,9 @@ def read_ascii(path: _Path, samples: int | None = None) -> _Float64Array:
 
 def dump_ascii(path: _Path, x: _Samples, append: bool = False) -> None:
     """Write a 1-D array as one "%e " number per CR LF line."""
+
+def wavelet_names() -> list[str]:
+    """Every wavelet name that denoise, wavedec and waverec take."""
+
+def wavelet_filter(name: str) -> tuple[list[float], list[float]]:
+    """The analysis filters (h, g) of a wavelet as the engine holds them."""
