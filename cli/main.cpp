@@ -11,6 +11,7 @@
 #include "cli/run/FileRun.h"
 #include "io/CliError.h"
 #include "io/FileHead.h"
+#include "io/MemoryBudget.h"
 #include "io/ResultFile.h"
 #include "io/SampleFileCheck.h"
 #include "io/SignalFile.h"
@@ -28,13 +29,12 @@
 
 namespace {
 
-// What a run holds per sample: the numbers as read, the source, the result, the transform's work
-// series and the band it copies out (half as long), and the reference as read and kept.
-constexpr double bytesPerSample = FileRun::bytesPerSample;
+// What a run holds per sample: the file's (FileRun::bytesPerSample), and the reference as read
+// and kept.
 constexpr double bytesPerReferenceSample = 2 * sizeof(double);
 
 double bytesPerSampleOf(const CliOptions& options) {
-    return bytesPerSample + (options.compare ? bytesPerReferenceSample : 0.0);
+    return FileRun::bytesPerSample(options) + (options.compare ? bytesPerReferenceSample : 0.0);
 }
 
 std::unique_ptr<WSeries> readReference(const CliOptions& options, const WSeries& source) {
@@ -155,6 +155,7 @@ void runOne(const CliOptions& options, const ChannelOperation& operation) {
 }
 
 int run(const CliOptions& options) {
+    MemoryBudget::setWorkingBytesPerSample(peakBytesPerSample(options) - sizeof(double));
     if (options.intoDirectory)
         return BatchRun::run(options);
     runOne(options, channelOperationFor(options));

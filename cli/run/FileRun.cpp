@@ -6,6 +6,7 @@
 #include "io/CellText.h"
 #include "io/CliError.h"
 #include "io/FileHead.h"
+#include "io/FileName.h"
 #include "io/OutputFile.h"
 #include "io/SampleFileCheck.h"
 #include "io/SignalFile.h"
@@ -81,12 +82,14 @@ bool isRegularFile(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// A table is read more than once, so one that arrives through a pipe is read from a copy.
+// A table is read more than once, so one that arrives through a pipe is read from a copy; and so
+// is one written onto itself (or onto another name of it), which its writer reads as it writes:
+// a target written in place is emptied first.
 FileRun::Outcome runTable(const std::string& given, const std::string& name,
                           const std::optional<std::string>& target, const CliOptions& options,
                           const ChannelOperation& operation) {
     std::optional<InputCopy> copy;
-    if (!isRegularFile(given)) {
+    if (!isRegularFile(given) || (target && FileName::same(given, *target))) {
         const int fd = open(given.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             throw CliError(CliError::inputOutput,
@@ -137,7 +140,7 @@ FileRun::Outcome runSamples(const std::string& path, const std::string& name,
                             const std::optional<std::string>& target, const CliOptions& options,
                             const ChannelOperation& operation) {
     const std::unique_ptr<WSeries> source =
-        SignalFile::read(path, options.samples, FileRun::bytesPerSample);
+        SignalFile::read(path, options.samples, FileRun::bytesPerSample(options));
     WSeries result(source->length);
     operation(*source, result);
     FileRun::saveSamples(result, target, options.precision);
@@ -200,4 +203,8 @@ void FileRun::saveSamples(const WSeries& series, const std::optional<std::string
         }
         return out.finish();
     });
+}
+
+double FileRun::bytesPerSample(const CliOptions& options) {
+    return sizeof(double) + peakBytesPerSample(options);
 }
