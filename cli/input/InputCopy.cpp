@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -25,20 +24,13 @@ int unnamedFile() {
 
 } // namespace
 
-InputCopy::InputCopy(std::string_view head, int source, const std::string& name)
-    : fd((errno = 0, unnamedFile())) {
+InputFile InputCopy::of(std::string_view head, int source, const std::string& name) {
+    errno = 0;
+    const int fd = unnamedFile();
     if (fd >= 0 && DescriptorIo::writeAll(fd, head) && DescriptorIo::copyAll(source, fd))
-        return;
+        return InputFile(fd, name, true);
     const int error = errno ? errno : EIO;
     if (fd >= 0)
         close(fd);
-    throw CliError(CliError::inputOutput, "cannot read " + name + ": " + std::strerror(error));
-}
-
-InputCopy::~InputCopy() {
-    close(fd);
-}
-
-std::string InputCopy::path() const {
-    return "/proc/self/fd/" + std::to_string(fd);
+    throw CliError::cannotRead(name, error);
 }

@@ -101,7 +101,7 @@ void runTask(const Task& task, const CliOptions& options, Progress& progress) {
         CliOptions own = options;
         own.input = task.input;
         const FileRun::Outcome outcome =
-            FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
+            FileRun::run(task.input, task.target, own, channelOperationFor(own));
         if (!outcome.warning.empty())
             progress.report(outcome.warning);
         progress.finished(outcome.samples, true);
