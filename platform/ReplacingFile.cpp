@@ -6,8 +6,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -84,13 +87,31 @@ std::string suffixOf(const std::string& path) {
     return path.substr(dot);
 }
 
+// Whether the kernel's rule for links in shared folders lets this process follow the link: in a
+// sticky folder that everyone may write, only a link of its own or of the folder's owner. A link
+// planted there by another user would otherwise turn a save into a write wherever it points.
+// The rule holds here whether or not the kernel enforces it (fs.protected_symlinks), because
+// the links are followed by hand below, where the kernel does not see them.
+bool mayFollow(const std::string& link, const struct stat& linkStatus) {
+    struct stat folder;
+    if (stat(directoryToOpen(link).c_str(), &folder) != 0)
+        return false;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || linkStatus.st_uid == geteuid() || linkStatus.st_uid == folder.st_uid;
+}
+
 // The file a chain of symbolic links ends at; a link that cannot be read ends the chain, and a
-// loop is left for the caller to meet as a link.
-std::string resolveLinks(std::string path) {
+// loop is left for the caller to meet as a link. Fails (with errno EACCES, or the reason the
+// file behind a link cannot be looked at) where the chain may not be followed.
+std::optional<std::string> resolveLinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat status;
         if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
             return path;
+        if (!mayFollow(path, status)) {
+            errno = EACCES;
+            return std::nullopt;
+        }
         std::string link(PATH_MAX, '\0');
         const ssize_t length = readlink(path.c_str(), link.data(), link.size());
         if (length <= 0)
@@ -99,13 +120,47 @@ std::string resolveLinks(std::string path) {
         std::string next = link.front() == '/' ? link : directoryOf(path) + link;
         // A link to a device or a pipe is written through, and so is one that leads to a file
         // its text does not name (such as /proc/self/fd/1); a dangling link names a new file.
+        // A file the system will not let us look at stays out of reach.
         struct stat followed;
-        if (stat(path.c_str(), &followed) == 0 &&
-            (!S_ISREG(followed.st_mode) || lstat(next.c_str(), &status) != 0))
+        if (stat(path.c_str(), &followed) != 0) {
+            if (errno != ENOENT)
+                return std::nullopt;
+        } else if (!S_ISREG(followed.st_mode) || lstat(next.c_str(), &status) != 0) {
             return path;
+        }
         path = std::move(next);
     }
     return path;
+}
+
+// Removes the hidden files that runs which have ended left in a folder (killed before they could
+// remove them), once per folder and process. A file is taken only where it is provably stale: a
+// regular file of this user, named by a process that no longer exists.
+void removeLeftoversOnce(const std::string& folder) {
+    static std::mutex cleaning;
+    static std::set<std::string> cleaned;
+    const std::lock_guard lock(cleaning);
+    if (!cleaned.insert(folder).second)
+        return;
+    DIR* listing = opendir(directoryToOpen(folder).c_str());
+    if (!listing)
+        return;
+    const std::string prefix = ".wshrink-save-";
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        char* end = nullptr;
+        const long owner = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        struct stat status;
+        if (owner <= 0 || *end != '-' || owner == getpid() ||
+            fstatat(dirfd(listing), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode) || status.st_uid != geteuid())
+            continue;
+        if (kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH)
+            unlinkat(dirfd(listing), name.c_str(), 0);
+    }
+    closedir(listing);
 }
 
 // A hidden name beside target that make(name) creates (false with errno EEXIST: taken, so the
@@ -114,6 +169,7 @@ std::string resolveLinks(std::string path) {
 template <class Make>
 std::string makeHiddenName(const std::string& target, const std::string& suffix, Make make) {
     static std::atomic<unsigned> serial{0};
+    removeLeftoversOnce(directoryOf(target));
     for (int attempt = 0;; ++attempt) {
         std::string name = directoryOf(target) + ".wshrink-save-" + std::to_string(getpid()) + "-" +
                            std::to_string(serial++) + suffix;
@@ -159,8 +215,13 @@ void syncDirectoryOf(const std::string& path) {
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const std::string& name, Naming naming) : target(resolveLinks(name)) {
-    open(naming);
+ReplacingFile::ReplacingFile(const std::string& name, Naming naming) {
+    if (std::optional<std::string> resolved = resolveLinks(name)) {
+        target = std::move(*resolved);
+        open(naming);
+    } else {
+        fail(errno);
+    }
 }
 
 ReplacingFile::~ReplacingFile() {

@@ -7,9 +7,14 @@
 //
 // Opening follows a symbolic link to the file it names (the link stays a link) and refuses what
 // the shell's `>` refuses: a directory (EISDIR) or an existing file the process may not write
-// (EACCES, EROFS). The new contents go into an unnamed file (O_TMPFILE) in the target's directory
-// where the file system has them, and into a hidden named one otherwise, which is removed again on
-// SIGINT, SIGTERM, SIGHUP and SIGPIPE where those have their default action. The new file gets
+// (EACCES, EROFS). A link in a sticky folder that everyone may write (such as /tmp) is followed
+// only where it belongs to this process's user or to the folder's owner, as the kernel's
+// protected_symlinks rule has it: another user's link there fails with EACCES, dangling or not,
+// and nothing is written or created. The new contents go into an unnamed file (O_TMPFILE) in the
+// target's directory where the file system has them, and into a hidden named one otherwise, which
+// is removed again on SIGINT, SIGTERM, SIGHUP and SIGPIPE where those have their default action;
+// such files that a run killed outright left behind (of this user, named by a process that no
+// longer exists) are removed by the next save that names one in the same folder. The new file gets
 // the mode of the file it replaces (0666 less the umask for a new name) and its owner and group.
 //
 // Where a replacement cannot keep the target what it was (its directory is not writable, it has

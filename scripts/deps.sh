@@ -8,8 +8,8 @@ packages_for() {
     case "$1" in
         build) echo cmake g++ make ;;
         # Debian's python3 with mpmath and numpy runs the table generators' --check; the wavelet
-        # table's compares its rows with PyWavelets.
-        test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt ;;
+        # table's compares its rows with PyWavelets; strace counts the flushes of a save.
+        test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt strace ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
         # io/, which the windows share with wshrink-cli, reads and writes sound files with libsndfile.
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 libsndfile1-dev pkgconf ;;

@@ -1,3 +1,4 @@
+#include "support/OrdinaryUser.h"
 #include "tests/cli/CliFixture.h"
 
 #include <sys/stat.h>
@@ -134,11 +135,19 @@ TEST_F(BadInputTest, EndsWithOneLineAndItsStatusAndWritesNothing) {
     expectFailures(cases);
 }
 
+// Run as an ordinary user: root reads every file.
 TEST_F(BadInputTest, UnreadableInputIsAnInputError) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     chmod(write("secret.txt", "1 2 3\n").c_str(), 0);
-    const CliProcess::Outcome outcome = cli({"secret.txt", "-o", "out.txt"});
+    std::string program = WSHRINK_CLI;
+    std::vector<std::string> args{"secret.txt", "-o", "out.txt"};
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(dir.file("").c_str(), OrdinaryUser::uid(), OrdinaryUser::gid()), 0);
+        args.insert(args.begin(),
+                    {"--reuid=" + std::to_string(OrdinaryUser::uid()),
+                     "--regid=" + std::to_string(OrdinaryUser::gid()), "--clear-groups", program});
+        program = "/usr/bin/setpriv";
+    }
+    const CliProcess::Outcome outcome = CliProcess::run(program, args, dir.file(""));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "wshrink-cli: cannot read 'secret.txt': Permission denied\n");
     EXPECT_FALSE(exists("out.txt"));

@@ -2,6 +2,11 @@
 #include "tests/cli/CliFixture.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -144,6 +149,62 @@ TEST_F(SaveTest, WritesThroughALinkToAPipe) {
     const CliProcess::Outcome outcome = CliProcess::wait(child);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(out, "1.000000e+00 \r\n2.000000e+00 \r\n");
+}
+
+// The new contents reach the disk before they take the target's name, and the folder after: the
+// system calls of a save, traced, show a flush of the file before the link or rename that names
+// it, and a flush after it. A fresh name (linked in one step) and a replaced file (renamed).
+TEST_F(SaveTest, FlushesBeforeTheNewFileTakesItsName) {
+    write("in.txt", "1 2 3 4");
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace cannot trace here";
+    // The leak checker of a sanitized build cannot work under a tracer.
+    const char* sanitizing = std::getenv("ASAN_OPTIONS");
+    const ProcessSetup traced{
+        .environment = {
+            {"ASAN_OPTIONS", std::string(sanitizing ? sanitizing : "") + ":detect_leaks=0"}}};
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing" : "fresh");
+        if (replacing)
+            write("out.txt", "old");
+        const CliProcess::Outcome outcome =
+            CliProcess::run("/usr/bin/strace",
+                            {"-f", "-o", dir.file("trace"), "-e",
+                             "trace=openat,fsync,fdatasync,linkat,rename,renameat2", WSHRINK_CLI,
+                             "-l", "0", "in.txt", "-o", "out.txt"},
+                            dir.file(""), "", traced);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        // The descriptor each name's contents were written through, and those flushed so far.
+        std::map<std::string, std::string> writtenThrough;
+        std::set<std::string> flushed;
+        bool placed = false, flushedAfter = false;
+        std::istringstream trace(read("trace"));
+        std::smatch match;
+        const std::regex opened(R"re(openat\(AT_FDCWD, "([^"]+)", O_WRONLY[^)]*\) = (\d+))re"),
+            flush(R"re(f(?:data)?sync\((\d+)\) += 0)re"),
+            linked(R"re(linkat\(AT_FDCWD, "/proc/self/fd/(\d+)", AT_FDCWD, "([^"]+)")re"),
+            renamed(R"re(rename\("([^"]+)", "([^"]+)"\))re");
+        for (std::string line; std::getline(trace, line);) {
+            if (std::regex_search(line, match, opened)) {
+                writtenThrough[match[1]] = match[2];
+                flushed.erase(match[2]);
+            } else if (std::regex_search(line, match, flush)) {
+                flushed.insert(match[1]);
+                flushedAfter = placed;
+            } else if (std::regex_search(line, match, linked)) {
+                EXPECT_TRUE(flushed.contains(match[1])) << line;
+                writtenThrough[match[2]] = match[1];
+                placed = placed || match[2] == "out.txt";
+            } else if (std::regex_search(line, match, renamed)) {
+                EXPECT_TRUE(flushed.contains(writtenThrough[match[1]])) << line;
+                placed = placed || match[2] == "out.txt";
+            }
+        }
+        EXPECT_TRUE(placed);
+        EXPECT_TRUE(flushedAfter);
+        EXPECT_EQ(read("out.txt"),
+                  "1.000000e+00 \r\n2.000000e+00 \r\n3.000000e+00 \r\n4.000000e+00 \r\n");
+    }
 }
 
 } // namespace

@@ -16,13 +16,18 @@ step() { echo "== $*"; }
 step "staged install"
 DESTDIR="$scratch/stage" cmake --install "$build" --prefix /usr/local >/dev/null
 prefix="$scratch/stage/usr/local"
-for f in bin/wshrink bin/wshrink-cli include/wshrink/shrinkage/shrinkLayers.h \
+for f in bin/wshrink bin/wshrink-cli include/wshrink/shrinkage/shrinkLayers.h include/wshrink/version.h \
          lib/cmake/wshrink/wshrinkConfig.cmake lib/cmake/wshrink/wshrinkConfigVersion.cmake \
          lib/pkgconfig/wshrink.pc share/man/man1/wshrink-cli.1.gz \
          share/applications/wshrink.desktop share/icons/hicolor/32x32/apps/wshrink.png; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 ls "$prefix"/lib/libwshrink.* >/dev/null
+# The public headers and what they include, not the transform's kernels.
+for f in include/wshrink/transform/StepBlocks.h include/wshrink/transform/FilterKernels.h \
+         include/wshrink/denoise/BandShrinker.h; do
+    [ ! -e "$prefix/$f" ] || { echo "an internal header is installed: $f"; exit 1; }
+done
 
 step "find_package"
 cmake -S "$source/tests/install/consumer" -B "$scratch/cmake-consumer" \

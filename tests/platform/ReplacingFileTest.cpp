@@ -1,6 +1,7 @@
 #include "platform/ReplacingFile.h"
 #include "platform/CrLf.h"
 #include "platform/TextModeWriter.h"
+#include "support/OrdinaryUser.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -132,28 +134,95 @@ TEST(ReplacingFile, WritesAFileWithOtherLinksInPlace) {
 }
 
 // What the shell's `>` refuses is refused: a directory, a file the process may not write; and a
-// file in a directory closed to writing is written in place.
+// file in a directory closed to writing is written in place. Run as an ordinary user.
 TEST(ReplacingFile, RefusesWhatTheShellRefuses) {
     TempDir dir;
-    mkdir(dir.file("folder").c_str(), 0755);
-    ReplacingFile folder(dir.file("folder"));
-    EXPECT_FALSE(folder.isOpen());
-    EXPECT_EQ(folder.error(), EISDIR);
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write every file";
-    const std::string readOnly = dir.write("read-only.txt", "old");
-    chmod(readOnly.c_str(), 0400);
-    EXPECT_FALSE(save(readOnly, "new"));
-    EXPECT_EQ(TempDir::read(readOnly), "old");
-    mkdir(dir.file("closed").c_str(), 0755);
-    const std::string inClosed = dir.write("closed/out.txt", "old");
-    chmod(dir.file("closed").c_str(), 0555);
-    ReplacingFile closed(inClosed);
-    EXPECT_TRUE(closed.inPlace());
-    ASSERT_EQ(::write(closed.descriptor(), "new", 3), 3);
-    EXPECT_TRUE(closed.commit());
-    EXPECT_EQ(TempDir::read(inClosed), "new");
-    chmod(dir.file("closed").c_str(), 0755);
+    OrdinaryUser::run(dir.file(""), [&] {
+        mkdir(dir.file("folder").c_str(), 0755);
+        ReplacingFile folder(dir.file("folder"));
+        EXPECT_FALSE(folder.isOpen());
+        EXPECT_EQ(folder.error(), EISDIR);
+        const std::string readOnly = dir.write("read-only.txt", "old");
+        chmod(readOnly.c_str(), 0400);
+        EXPECT_FALSE(save(readOnly, "new"));
+        EXPECT_EQ(TempDir::read(readOnly), "old");
+        mkdir(dir.file("closed").c_str(), 0755);
+        const std::string inClosed = dir.write("closed/out.txt", "old");
+        chmod(dir.file("closed").c_str(), 0555);
+        ReplacingFile closed(inClosed);
+        EXPECT_TRUE(closed.inPlace());
+        ASSERT_EQ(::write(closed.descriptor(), "new", 3), 3);
+        EXPECT_TRUE(closed.commit());
+        EXPECT_EQ(TempDir::read(inClosed), "new");
+        chmod(dir.file("closed").c_str(), 0755);
+    });
+}
+
+// In a sticky folder that everyone may write, a link is followed only where it is the saver's own
+// or the folder owner's: another user's link, dangling or not, is refused and nothing is written
+// or made, also for root. Needs root, to give links and the folder to a second user.
+TEST(ReplacingFile, FollowsOnlyTrustedLinksInSharedFolders) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "giving a link to a second user needs root";
+    TempDir dir;
+    const std::string real = dir.write("real.txt", "old");
+    const std::string shared = dir.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const auto plant = [&](const char* name, const char* to, uid_t owner) {
+        const std::string link = dir.file(std::string("shared/") + name);
+        EXPECT_EQ(symlink(to, link.c_str()), 0);
+        EXPECT_EQ(lchown(link.c_str(), owner, owner), 0);
+        return link;
+    };
+    const uid_t nobody = OrdinaryUser::uid();
+    const std::string theirs = plant("theirs.txt", "../real.txt", nobody);
+    const std::string dangling = plant("dangling.txt", "../made.txt", nobody);
+    for (const std::string& link : {theirs, dangling}) {
+        SCOPED_TRACE(link);
+        ReplacingFile file(link);
+        EXPECT_FALSE(file.isOpen());
+        EXPECT_EQ(file.error(), EACCES);
+        EXPECT_FALSE(save(link, "new"));
+        EXPECT_TRUE(S_ISLNK(statusOf(link).st_mode));
+    }
+    EXPECT_EQ(TempDir::read(real), "old");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("made.txt")));
+
+    EXPECT_TRUE(save(plant("mine.txt", "../real.txt", 0), "mine"));
+    EXPECT_EQ(TempDir::read(real), "mine");
+    // The folder's owner may leave links in it for others to follow.
+    ASSERT_EQ(chown(shared.c_str(), nobody, nobody), 0);
+    EXPECT_TRUE(save(theirs, "owner's"));
+    EXPECT_EQ(TempDir::read(real), "owner's");
+}
+
+// Hidden files of runs that were killed outright are removed by the next save into their folder
+// that names one; those of a process still running, of another user or of other kinds stay.
+TEST(ReplacingFile, RemovesLeftoversOfDeadRuns) {
+    TempDir dir;
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = ".wshrink-save-" + std::to_string(ended) + "-3.txt";
+    const std::string alive = ".wshrink-save-" + std::to_string(getppid()) + "-0.txt";
+    const std::string deadFolder = ".wshrink-save-" + std::to_string(ended) + "-4";
+    dir.write(dead, "half");
+    dir.write(alive, "in work");
+    mkdir(dir.file(deadFolder).c_str(), 0755);
+    std::vector<std::string> kept{".wshrink-save-" + std::to_string(getppid()) + "-0.txt",
+                                  deadFolder, "out.txt"};
+    if (geteuid() == 0) {
+        const std::string othersName = ".wshrink-save-" + std::to_string(ended) + "-5.txt";
+        ASSERT_EQ(chown(dir.write(othersName, "theirs").c_str(), OrdinaryUser::uid(), 0), 0);
+        kept.push_back(othersName);
+    }
+    std::sort(kept.begin(), kept.end());
+    ReplacingFile file(dir.file("out.txt"), ReplacingFile::Naming::NamedWithSuffix);
+    ASSERT_EQ(::write(file.descriptor(), "new", 3), 3);
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(namesIn(dir), kept);
 }
 
 // The reason of a failure reaches the writer's caller.

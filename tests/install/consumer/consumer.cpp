@@ -1,9 +1,12 @@
 // A program of another project that uses the installed engine: it denoises a spike train, sends
-// the engine's warnings to its own callback and checks both.
+// the engine's warnings to its own callback and checks both; it blindly denoises the same train
+// (whose header takes std::span: C++20, which this project does not ask for itself).
 
-#include "platform/DiagnosticStream.h"
-#include "series/WSeries.h"
-#include "shrinkage/shrinkLayers.h"
+#include <wshrink/denoise/Denoise.h>
+#include <wshrink/platform/DiagnosticStream.h>
+#include <wshrink/series/WSeries.h>
+#include <wshrink/shrinkage/shrinkLayers.h>
+#include <wshrink/version.h>
 
 #include <cmath>
 #include <cstdio>
@@ -22,10 +25,16 @@ int main() {
     double energy = 0.0;
     for (int i = 0; i < result.length; ++i)
         energy += result.data[i] * result.data[i];
+    const DenoiseResult blind =
+        denoise(std::span<const double>(source.data, static_cast<std::size_t>(source.length)),
+                DenoiseOptions{});
+    static_assert(WSHRINK_VERSION_NUMBER >= 100, "the version header gives the version");
     const bool ok =
-        result.length == 256 && std::isfinite(energy) && energy > 1.0 &&
+        blind.samples.size() == 256 && result.length == 256 && std::isfinite(energy) &&
+        energy > 1.0 &&
         warnings.find("warning: Selected layer with maximum number") != std::string::npos;
-    std::printf("%s: %d samples, energy %.3f, %zu bytes of warnings\n", ok ? "ok" : "FAILED",
-                result.length, energy, warnings.size());
+    std::printf("%s: wshrink " WSHRINK_VERSION_STRING
+                ", %d samples, energy %.3f, %zu bytes of warnings\n",
+                ok ? "ok" : "FAILED", result.length, energy, warnings.size());
     return ok ? 0 : 1;
 }
