@@ -6,6 +6,7 @@
 #include "cli/run/ChannelOperation.h"
 #include "cli/run/FileRun.h"
 #include "io/CliError.h"
+#include "io/MemoryBudget.h"
 #include "platform/DiagnosticStream.h"
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 namespace {
 
 int run(const CliOptions& options) {
+    MemoryBudget::setWorkingBytesPerSample(peakBytesPerSample(options) - sizeof(double));
     if (options.intoDirectory)
         return BatchRun::run(options);
     const FileRun::Outcome outcome =

@@ -201,6 +201,12 @@ int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
     return std::min(maxDenoiseLevels(n, options), autoDenoiseDepthLimit);
 }
 
+int practicalShifts(std::size_t n, const DenoiseOptions& options) {
+    return options.shifts > 0 && static_cast<std::size_t>(options.shifts) >= n
+               ? DenoiseOptions::allShifts
+               : options.shifts;
+}
+
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options) {
     const std::size_t n = samples.size();
     if (n < 2)

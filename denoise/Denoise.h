@@ -96,6 +96,12 @@ struct DenoiseResult {
 // that are too few or not finite. std::bad_alloc passes through.
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options);
 
+// The shifts for n samples that front ends run: options.shifts, or allShifts where that asks for
+// n or more. Cycle spinning costs a decimated denoiser per shift, so n of them on a long signal
+// run for hours where the stationary transform, the mean over all n cyclic shifts with shift 0's
+// thresholds, takes a moment; denoise itself runs S = n literally.
+int practicalShifts(std::size_t n, const DenoiseOptions& options);
+
 // The deepest J the options allow for a signal of n samples: the largest J whose last split
 // still reads at least as many samples as the filter has taps, n / 2^(J-1) >= L, and 1 at least.
 // Throws std::invalid_argument for an unknown wavelet.

@@ -4,6 +4,7 @@
 #include "denoise/Denoise.h"
 #include "io/CliError.h"
 #include "io/SignalFile.h"
+#include "platform/DiagnosticStream.h"
 
 #include <cstdio>
 #include <span>
@@ -22,8 +23,9 @@ Denoising:
   coloured noise) or a noise deviation; --shifts takes 1 (the decimated transform), S (cycle
   spinning over S shifts) or all (the stationary transform); --levels N or auto. --verbose
   prints the method, and the noise deviation and threshold per level, on standard error. A
-  --levels or --shifts beyond what the input allows is a usage error (status 2), an input of
-  fewer than 2 samples an input error (status 1).
+  --levels beyond what the input allows is a usage error (status 2), an input of fewer than 2
+  samples an input error (status 1); --shifts S of at least the number of samples runs all
+  shifts, with a warning.
 
   wshrink-cli --denoise examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
   wshrink-cli --rule sure --shifts 1 --verbose signal.txt -o out.txt
@@ -180,15 +182,17 @@ void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeri
                                std::to_string(samples.size()) + " samples of " +
                                SignalFile::describe(options.input) + " allow with " +
                                denoising.wavelet + " (at most " + std::to_string(deepest) + ")");
-        if (static_cast<std::size_t>(denoising.shifts) > samples.size())
-            throw CliError(CliError::usage, "--shifts: " + std::to_string(denoising.shifts) +
-                                                " is more than the " +
-                                                std::to_string(samples.size()) + " samples of " +
-                                                SignalFile::describe(options.input));
     }
+    DenoiseOptions running = denoising;
+    running.shifts = practicalShifts(samples.size(), denoising);
+    if (running.shifts != denoising.shifts)
+        DiagnosticStream::write("warning: --shifts " + std::to_string(denoising.shifts) +
+                                " is at least the number of samples (" +
+                                std::to_string(samples.size()) +
+                                "): all shifts are run, as with --shifts all\n");
     DenoiseResult denoised;
     try {
-        denoised = denoise(samples, denoising);
+        denoised = denoise(samples, running);
     } catch (const std::invalid_argument& error) {
         throw CliError(CliError::inputOutput, "cannot denoise " +
                                                   SignalFile::describe(options.input) + ": " +
@@ -198,5 +202,5 @@ void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeri
     for (int i = 0; i < source.length; ++i)
         result.data[i] = denoised.samples[static_cast<std::size_t>(i)];
     if (options.verbose)
-        printEstimates(denoising, denoised);
+        printEstimates(running, denoised);
 }

@@ -29,8 +29,9 @@ public:
     static void convert(const CLI::App& app, const Typed& typed, CliOptions& options);
 
     // Denoises source into result (resized to the source's length) as options.denoise says,
-    // with the estimates on standard error when options.verbose is set. Throws CliError: status
-    // 2 for --levels or --shifts beyond what the input allows, 1 for an input the denoiser
-    // cannot take (fewer than 2 samples, a number that is not finite).
+    // with the estimates on standard error when options.verbose is set; --shifts of at least the
+    // source's length runs all shifts (practicalShifts), with a warning on the diagnostic stream.
+    // Throws CliError: status 2 for --levels beyond what the input allows, 1 for an input the
+    // denoiser cannot take (fewer than 2 samples, a number that is not finite).
     static void run(const WSeries& source, const CliOptions& options, WSeries& result);
 };

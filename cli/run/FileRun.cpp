@@ -90,7 +90,11 @@ Opened openStandardInput(const std::string& name, const CliOptions& options) {
     return {standardInput(), format, std::nullopt};
 }
 
-Opened open(const std::string& input, const CliOptions& options) {
+// A table is read more than once, so one that arrives through a pipe is read from a copy; and so
+// is one written onto itself (or onto another name of it), which its writer reads as it writes: a
+// target written in place is emptied first.
+Opened open(const std::string& input, const std::optional<std::string>& target,
+            const CliOptions& options) {
     const std::string name = SignalFile::describe(input);
     if (input == "-")
         return openStandardInput(name, options);
@@ -102,7 +106,7 @@ Opened open(const std::string& input, const CliOptions& options) {
     if (file->seekable())
         head = FileHead::ofFile(*file);
     const Kind format = formatOf(input, head ? &*head : nullptr, options);
-    if (format != Kind::table || file->seekable())
+    if (format != Kind::table || (file->seekable() && !(target && FileName::same(input, *target))))
         return {std::move(file), format, std::move(head)};
     auto copy = std::make_unique<InputFile>(InputCopy::of("", file->descriptor(), name));
     head = FileHead::ofFile(*copy);
@@ -124,7 +128,7 @@ struct Decoded {
 
 Decoded decodeSamples(const Opened& opened, const CliOptions& options) {
     const double bytesPerSample =
-        FileRun::bytesPerSample + (options.compare ? bytesPerReferenceSample : 0.0);
+        FileRun::bytesPerSample(options) + (options.compare ? bytesPerReferenceSample : 0.0);
     SignalFile::Reading reading = SignalFile::read(*opened.file, options.samples, bytesPerSample);
     Decoded decoded{nullptr, Kind::samples, {},      {},
                     {true},  nullptr,       nullptr, reading.stoppedAtText};
@@ -177,8 +181,9 @@ Decoded decode(const Opened& opened, const CliOptions& options, const std::strin
     }
 }
 
-Decoded read(const std::string& input, const CliOptions& options) {
-    Opened opened = open(input, options);
+Decoded read(const std::string& input, const std::optional<std::string>& target,
+             const CliOptions& options) {
+    Opened opened = open(input, target, options);
     Decoded decoded = decode(opened, options, input);
     decoded.file = std::move(opened.file);
     return decoded;
@@ -269,7 +274,7 @@ long long sampleCount(const Series& series) {
 }
 
 Series readReference(const CliOptions& options, const Decoded& decoded, const std::string& name) {
-    Decoded reference = read(*options.compare, options);
+    Decoded reference = read(*options.compare, std::nullopt, options);
     const std::string referenceName = SignalFile::describe(*options.compare);
     if (reference.channels.size() != decoded.channels.size())
         throw CliError(CliError::inputOutput,
@@ -352,7 +357,7 @@ std::string warningOf(const Decoded& decoded, const Series& results, long long c
 FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std::string>& target,
                               const CliOptions& options, const ChannelOperation& operation) {
     const std::string name = SignalFile::describe(input);
-    Decoded decoded = read(input, options);
+    Decoded decoded = read(input, target, options);
     const Kind format = outputFormatOf(decoded, target, options, name);
     if (format == Kind::samples)
         onlyChosen(decoded, name, "a sample file");
@@ -378,4 +383,8 @@ FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std:
         StandardOutput::check();
     }
     return {sampleCount(results), warningOf(decoded, results, clipped, options, name)};
+}
+
+double FileRun::bytesPerSample(const CliOptions& options) {
+    return sizeof(double) + peakBytesPerSample(options);
 }

@@ -27,7 +27,7 @@ public:
     static Outcome run(const std::string& input, const std::optional<std::string>& target,
                        const CliOptions& options, const ChannelOperation& operation);
 
-    // What a run of a sample file holds per sample: the numbers as read, the source, the result,
-    // the transform's work series and the band it copies out.
-    static constexpr double bytesPerSample = 5 * sizeof(double);
+    // What a run of a sample file holds per sample: the numbers as read and the peak of the
+    // channel's run (peakBytesPerSample).
+    static double bytesPerSample(const CliOptions& options);
 };

@@ -60,10 +60,6 @@ const FailingRun cases[] = {
      {"--shifts", "0", "signal.txt", "-o", "out.txt"},
      2,
      "--shifts: '0' is below 1 (a number >= 1 or all)"},
-    {"more shifts than samples",
-     {"--shifts", "300", "signal.txt", "-o", "out.txt"},
-     2,
-     "--shifts: 300 is more than the 256 samples of 'signal.txt'"},
     {"negative noise",
      {"--noise", "-1", "signal.txt", "-o", "out.txt"},
      2,
@@ -160,6 +156,25 @@ TEST_F(DenoiseCliTest, VerbosePrintsTheMethodAndTheEstimatesPerLevel) {
         << outcome.err;
     EXPECT_NE(outcome.err.find("\nlevel 3: sigma "), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.err.find("level 4"), std::string::npos) << outcome.err;
+}
+
+// Cycle spinning over as many shifts as samples, or more, would cost a denoiser per shift: the
+// stationary transform averages them all at once, and is run with a warning.
+TEST_F(DenoiseCliTest, AtLeastAShiftPerSampleRunsAllShifts) {
+    for (const char* shifts : {"256", "300"}) {
+        SCOPED_TRACE(shifts);
+        const CliProcess::Outcome outcome =
+            cli({"--shifts", shifts, "--verbose", "signal.txt", "-o", "out.txt"});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err.rfind(std::string("warning: --shifts ") + shifts +
+                                        " is at least the number of samples (256): all shifts "
+                                        "are run, as with --shifts all\r\ndenoise: sym6, ",
+                                    0),
+                  0u)
+            << outcome.err;
+        EXPECT_NE(outcome.err.find(", stationary (all shifts), "), std::string::npos);
+        EXPECT_EQ(read("out.txt"), engineBytes({}));
+    }
 }
 
 TEST_F(DenoiseCliTest, ComparesWithAReferenceAsTheShrinkageDoes) {
