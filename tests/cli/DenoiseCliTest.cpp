@@ -72,6 +72,10 @@ const FailingRun cases[] = {
      {"--verbose", "signal.txt", "-o", "out.txt"},
      2,
      "--verbose reports the blind denoiser's estimates and needs --denoise or one of its options"},
+    {"no thread",
+     {"--denoise", "--threads", "0", "signal.txt", "-o", "out.txt"},
+     2,
+     "--threads: '0' is below 1 (a count of threads)"},
     {"a single sample",
      {"--denoise", "one.txt", "-o", "out.txt"},
      1,
@@ -115,7 +119,9 @@ TEST_F(DenoiseCliTest, BadOptionsEndWithOneLineAndTheirStatusAndWriteNothing) {
 }
 
 TEST_F(DenoiseCliTest, WritesTheEnginesResultForTheDefaultAndForExplicitOptions) {
-    const CliProcess::Outcome automatic = cli({"--denoise", "signal.txt", "-o", "out.txt"});
+    // Any thread count writes the same bytes.
+    const CliProcess::Outcome automatic =
+        cli({"--denoise", "--threads", "3", "signal.txt", "-o", "out.txt"});
     EXPECT_EQ(automatic.status, 0);
     EXPECT_EQ(automatic.err, "");
     EXPECT_EQ(read("out.txt"), engineBytes({}));
