@@ -272,6 +272,10 @@ std::string_view shrinkageName(const DenoiseOptions& options) {
     return nameOf(options.thresholding.value_or(BandShrinker::ownFunction(options.rule)));
 }
 
+std::vector<std::string> denoiseWaveletNames() {
+    return WaveletFilter::names();
+}
+
 std::string_view nameOf(DenoiseBoundary boundary) {
     return nameIn(boundary, boundaryNames);
 }

@@ -116,6 +116,9 @@ int maxDenoiseLevels(std::size_t n, const DenoiseOptions& options);
 constexpr int autoDenoiseDepthLimit = 12;
 int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options);
 
+// Every wavelet name denoise accepts, in the order of the list above.
+std::vector<std::string> denoiseWaveletNames();
+
 // Names as the command line and the bindings spell them ("periodic", "level-mad", ...), and the
 // reverse; the parsers throw std::invalid_argument listing the accepted names.
 std::string_view nameOf(DenoiseBoundary boundary);
