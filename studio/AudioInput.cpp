@@ -1,11 +1,13 @@
 #include "studio/AudioInput.h"
 
 #include "io/FileName.h"
+#include "io/InputFile.h"
 #include "io/OutputFile.h"
 #include "studio/SeriesCopy.h"
 
 AudioInput::AudioInput(const std::string& path)
-    : SignalInput(path), audio(std::make_unique<AudioFile>(path, FileName::quoted(path))) {
+    : SignalInput(path),
+      audio(std::make_unique<AudioFile>(InputFile(path, FileName::quoted(path)))) {
     for (const auto& channel : audio->takeChannels())
         channels.push_back(SeriesCopy::toVector(*channel));
 }

@@ -3,6 +3,8 @@
 #include "io/AudioFile.h"
 #include "io/CellText.h"
 #include "io/FileHead.h"
+#include "io/FileName.h"
+#include "io/InputFile.h"
 #include "studio/AudioInput.h"
 #include "studio/SampleInput.h"
 #include "studio/TableInput.h"
@@ -30,7 +32,7 @@ std::string lowerSuffix(const std::string& path) {
 // its name or first bytes, a table by its lines, else a sample file.
 std::unique_ptr<SignalInput> SignalInput::open(const std::string& path) {
     const std::string suffix = lowerSuffix(path);
-    const FileHead head = FileHead::ofFile(path);
+    const FileHead head = FileHead::ofFile(InputFile(path, FileName::quoted(path)));
     if (suffix == "csv" || suffix == "tsv")
         return std::make_unique<TableInput>(path, head.lines(headLines),
                                             suffix == "csv" ? ',' : '\t');

@@ -2,6 +2,7 @@
 
 #include "io/BufferedOutput.h"
 #include "io/FileName.h"
+#include "io/InputFile.h"
 #include "io/OutputFile.h"
 #include "io/Precision.h"
 #include "io/TableFile.h"
@@ -39,7 +40,8 @@ std::string TableInput::columnOption(int index) const {
 }
 
 std::vector<double> TableInput::samples(int index) const {
-    TableFile table(path(), FileName::quoted(path()), layout, {{columnOption(index)}, false});
+    const InputFile file(path(), FileName::quoted(path()));
+    TableFile table(file, layout, {{columnOption(index)}, false});
     return SeriesCopy::toVector(*table.takeChannels().at(0));
 }
 
@@ -49,12 +51,13 @@ std::vector<std::string> TableInput::cliArguments(int index) const {
 
 void TableInput::save(const std::string& target, int index, const std::vector<double>& result,
                       const Denoiser&) const {
-    TableFile table(path(), FileName::quoted(path()), layout, {{columnOption(index)}, false});
+    const InputFile file(path(), FileName::quoted(path()));
+    TableFile table(file, layout, {{columnOption(index)}, false});
     std::vector<std::unique_ptr<WSeries>> results;
     results.push_back(SeriesCopy::toSeries(result));
     OutputFile::save(target, [&](int fd) {
         BufferedOutput out(fd);
-        table.write(results, Precision::shortest(), out);
+        table.write(results, Precision::shortest(), 0, out);
         return out.finish();
     });
 }

@@ -154,7 +154,7 @@ void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
                     progress.report(name + ": " + std::string(text.substr(start, end - start)));
                 }
             });
-            outcome = FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
+            outcome = FileRun::run(task.input, task.target, own, channelOperationFor(own));
         }
         if (!outcome.warning.empty())
             progress.report(outcome.warning);

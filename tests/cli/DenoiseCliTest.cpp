@@ -1,9 +1,11 @@
 #include "denoise/Denoise.h"
-#include "io/ResultFile.h"
+#include "io/SignalFile.h"
 #include "tests/cli/CliFixture.h"
 
 #include <cmath>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -102,9 +104,9 @@ protected:
         WSeries series(static_cast<int>(result.samples.size()));
         std::copy(result.samples.begin(), result.samples.end(), series.data);
         const std::string name = dir.file("engine.txt");
-        ResultFile file(name);
-        file.write(series);
-        file.commit();
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_TRUE(SignalFile::write(series, std::nullopt, fd));
+        close(fd);
         return TempDir::read(name);
     }
 
