@@ -13,7 +13,6 @@
 #include "io/FileHead.h"
 #include "io/MemoryBudget.h"
 #include "io/ResultFile.h"
-#include "io/SampleFileCheck.h"
 #include "io/SignalFile.h"
 #include "platform/DiagnosticStream.h"
 
@@ -26,6 +25,7 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -109,11 +109,16 @@ bool mayBeData(const CliOptions& options) {
            !(options.format == Format::automatic && options.samples);
 }
 
-void runSampleFileWithWarning(const CliOptions& options, const ChannelOperation& operation,
-                              const std::optional<std::string>& warning) {
+void printWarnings(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "wshrink-cli: %s\n", warning.c_str());
+}
+
+void runSampleFileWithWarnings(const CliOptions& options, const ChannelOperation& operation,
+                               bool guessed) {
     runSampleFile(options, operation);
-    if (warning)
-        std::fprintf(stderr, "wshrink-cli: %s\n", warning->c_str());
+    printWarnings(
+        FileRun::sampleFileWarnings(options.input, SignalFile::describe(options.input), guessed));
 }
 
 void runData(const std::string& path, const std::string& name, const CliOptions& options,
@@ -126,8 +131,7 @@ void runData(const std::string& path, const std::string& name, const CliOptions&
         const CondensedDiagnostics diagnostics(stderr);
         outcome = FileRun::run(path, name, options.output, options, operation);
     }
-    if (!outcome.warning.empty())
-        std::fprintf(stderr, "wshrink-cli: %s\n", outcome.warning.c_str());
+    printWarnings(outcome.warnings);
 }
 
 // Standard input is looked at by its first bytes, then given back whole: as a stream to the
@@ -144,14 +148,12 @@ void runStandardInput(const CliOptions& options, const ChannelOperation& operati
 
 void runOne(const CliOptions& options, const ChannelOperation& operation) {
     if (!mayBeData(options))
-        return runSampleFile(options, operation);
+        return runSampleFileWithWarnings(options, operation, false);
     if (options.input == "-")
         return runStandardInput(options, operation);
     if (FileRun::formatOf(options.input, options) != CliOptions::Format::samples)
         return runData(options.input, SignalFile::describe(options.input), options, operation);
-    runSampleFileWithWarning(
-        options, operation,
-        SampleFileCheck::warningFor(options.input, SignalFile::describe(options.input)));
+    runSampleFileWithWarnings(options, operation, true);
 }
 
 int run(const CliOptions& options) {

@@ -60,13 +60,16 @@ std::vector<std::string> FileHead::lines(std::size_t count) const {
     std::string_view rest = head;
     if (rest.starts_with(LineReader::byteOrderMarkBytes))
         rest.remove_prefix(LineReader::byteOrderMarkBytes.size());
+    const char separator = LineReader::lineEndOf(rest) == '\r' ? '\r' : '\n';
     std::vector<std::string> found;
     while (found.size() < count && !rest.empty()) {
-        const std::size_t end = rest.find('\n');
+        const std::size_t end = rest.find(separator);
         if (end == std::string_view::npos && !whole)
             break;
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (separator == '\r' && rest.starts_with('\n'))
+            rest.remove_prefix(1);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         if (!CellText::isBlank(line))

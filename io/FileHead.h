@@ -17,8 +17,9 @@ public:
     static FileHead ofStream(int fd, const std::string& name);
 
     const std::string& bytes() const { return head; }
-    // Its first non-blank lines, at most count of them, without CR at their ends and without a
-    // UTF-8 byte order mark; a last line that the head cuts off is left out.
+    // Its first non-blank lines, at most count of them, ended as LineReader ends them, without CR
+    // at their ends and without a UTF-8 byte order mark; a last line that the head cuts off is
+    // left out.
     std::vector<std::string> lines(std::size_t count) const;
 
 private:

@@ -6,8 +6,9 @@
 
 // Reads a file line by line through a buffer of fixed size (grown only for a longer line, up to
 // `longestLine`), so that a file of any size costs the same memory. A line is given without its
-// LF and without a CR before it; the last line needs no LF. A UTF-8 byte order mark before the
-// first line is not part of it.
+// LF and without a CR before it; the last line needs no LF. A file whose first bytes hold more
+// CR alone than LF (as old Mac programs write) has its lines ended by CR, LF or CR LF.
+// A UTF-8 byte order mark before the first line is not part of it.
 class LineReader {
 public:
     // Throws CliError (status 1), naming displayName, when the file cannot be opened.
@@ -27,8 +28,14 @@ public:
     bool hadByteOrderMark() const { return byteOrderMark; }
     static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
 
+    // How the lines of a text that starts with `text` end: '\r' where it holds more CR alone
+    // than LF, '\n' (LF or CR LF) where it holds fewer, '\0' where it holds neither.
+    static char lineEndOf(std::string_view text);
+
 private:
     bool refill();
+    void chooseSeparator();
+    const char* lineEndIn(const char* from, const char* to) const;
 
     std::string name;
     int fd;
@@ -38,4 +45,6 @@ private:
     bool ended = false;
     long long number = 0;
     bool byteOrderMark = false;
+    char separator = '\0';     // the line end, once chosen
+    bool skipLineFeed = false; // a CR ended the last line: a LF right after it belongs to it
 };

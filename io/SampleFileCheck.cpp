@@ -81,3 +81,33 @@ std::optional<std::string> SampleFileCheck::warningFor(const std::string& path,
            " numbers, which alone were read (--format table reads every line and names what is "
            "wrong)";
 }
+
+std::optional<std::string> SampleFileCheck::lineEndWarningFor(const std::string& path,
+                                                              const std::string& name) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    char block[1 << 16];
+    bool afterCarriageReturn = false, lone = false;
+    for (std::size_t n; !lone && (n = std::fread(block, 1, sizeof block, file)) > 0;) {
+        const void* stop = std::memchr(block, 26, n); // Ctrl-Z ends the data
+        const char* end = stop ? static_cast<const char*>(stop) : block + n;
+        // A CR that ended the last block is lone unless this one starts with its LF.
+        lone = afterCarriageReturn && end > block && *block != '\n';
+        afterCarriageReturn = false;
+        for (const char* c = block; !lone && (c = static_cast<const char*>(std::memchr(
+                                                  c, '\r', static_cast<std::size_t>(end - c))));
+             ++c) {
+            afterCarriageReturn = c + 1 == end;
+            lone = !afterCarriageReturn && c[1] != '\n' && c[1] != '\r';
+        }
+        if (stop)
+            break;
+    }
+    std::fclose(file);
+    if (!lone)
+        return std::nullopt;
+    return "warning: " + name +
+           " ends lines with a carriage return alone, which sample files drop: the numbers on "
+           "both sides of one were read as one (--format table reads it as a line end)";
+}

@@ -156,8 +156,8 @@ void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
             });
             outcome = FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
         }
-        if (!outcome.warning.empty())
-            progress.report(outcome.warning);
+        for (const std::string& warning : outcome.warnings)
+            progress.report(warning);
         progress.finished(outcome.samples, true);
     } catch (const CliError& error) {
         progress.report(error.what());

@@ -113,7 +113,7 @@ FileRun::Outcome runTable(const std::string& given, const std::string& name,
         table.write(results, precision, out);
         return out.finish();
     });
-    return {sampleCount(results), ""};
+    return {sampleCount(results), {}};
 }
 
 FileRun::Outcome runAudio(const std::string& path, const std::string& name,
@@ -129,9 +129,9 @@ FileRun::Outcome runAudio(const std::string& path, const std::string& name,
         return clipped >= 0;
     });
     if (clipped == 0)
-        return {sampleCount(results), ""};
+        return {sampleCount(results), {}};
     return {sampleCount(results),
-            name + ": " + std::to_string(clipped) + " samples clipped to full scale"};
+            {name + ": " + std::to_string(clipped) + " samples clipped to full scale"}};
 }
 
 // A file of no settled format is read as a sample file only when it is no table; text that stops
@@ -145,8 +145,7 @@ FileRun::Outcome runSamples(const std::string& path, const std::string& name,
     operation(*source, result);
     FileRun::saveSamples(result, target, options.precision);
     const bool guessed = options.format == CliOptions::Format::automatic && !options.samples;
-    return {result.length,
-            guessed ? SampleFileCheck::warningFor(path, name).value_or("") : std::string()};
+    return {result.length, FileRun::sampleFileWarnings(path, name, guessed)};
 }
 
 } // namespace
@@ -207,4 +206,16 @@ void FileRun::saveSamples(const WSeries& series, const std::optional<std::string
 
 double FileRun::bytesPerSample(const CliOptions& options) {
     return sizeof(double) + peakBytesPerSample(options);
+}
+
+std::vector<std::string> FileRun::sampleFileWarnings(const std::string& path,
+                                                     const std::string& name, bool guessed) {
+    std::vector<std::string> warnings;
+    if (path == "-")
+        return warnings;
+    for (auto warning : {SampleFileCheck::lineEndWarningFor(path, name),
+                         guessed ? SampleFileCheck::warningFor(path, name) : std::nullopt})
+        if (warning)
+            warnings.push_back(std::move(*warning));
+    return warnings;
 }

@@ -8,13 +8,14 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // One input file through its reader, the channel operation and its writer.
 class FileRun {
 public:
     struct Outcome {
         long long samples = 0;
-        std::string warning; // for standard error, without the program's name; may be empty
+        std::vector<std::string> warnings; // for standard error, without the program's name
     };
 
     // The format an input is read in: the one asked for; else a sample file with -n, a table
@@ -36,6 +37,12 @@ public:
     // Saves one number per line in the given precision, or in the saved-file form without one.
     static void saveSamples(const WSeries& series, const std::optional<std::string>& target,
                             const std::optional<Precision>& precision);
+
+    // What the sample-file rules pass over in silence in the file at path (SampleFileCheck):
+    // lines ended by CR alone and, where its format was guessed, text that stopped the reading.
+    // Nothing for standard input ("-").
+    static std::vector<std::string> sampleFileWarnings(const std::string& path,
+                                                       const std::string& name, bool guessed);
 
     // What a run of a sample file holds per sample: the numbers as read and the peak of the
     // channel's run (peakBytesPerSample).
