@@ -13,7 +13,7 @@ namespace {
 
 // Small enough for the heap (a larger buffer is mapped and unmapped by malloc for every file of
 // a batch, which makes the threads wait on each other), large enough for few system calls.
-constexpr std::size_t chunkSize = 1 << 16;
+constexpr std::size_t chunkSize = LineReader::separatorWindow;
 
 [[noreturn]] void fail(const std::string& name, int error) {
     throw CliError(CliError::inputOutput, "cannot read " + name + ": " + std::strerror(error));
@@ -63,15 +63,20 @@ bool LineReader::refill() {
 }
 
 char LineReader::lineEndOf(std::string_view text) {
+    const std::string_view window = text.substr(0, separatorWindow);
     long long lineFeeds = 0, loneCarriageReturns = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        lineFeeds += text[i] == '\n';
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        lineFeeds += window[i] == '\n';
         // A CR last in the text may be the first half of a CR LF that the text cuts off.
-        loneCarriageReturns += text[i] == '\r' && i + 1 < text.size() && text[i + 1] != '\n';
+        loneCarriageReturns += window[i] == '\r' && i + 1 < text.size() && text[i + 1] != '\n';
     }
-    if (lineFeeds == 0 && loneCarriageReturns == 0)
+    if (lineFeeds != 0 || loneCarriageReturns != 0)
+        return loneCarriageReturns > lineFeeds ? '\r' : '\n';
+    // A first line longer than the window: its own end tells.
+    const std::size_t first = text.find_first_of("\r\n", window.size());
+    if (first == std::string_view::npos || (text[first] == '\r' && first + 1 == text.size()))
         return '\0';
-    return loneCarriageReturns > lineFeeds ? '\r' : '\n';
+    return text[first] == '\r' && text[first + 1] != '\n' ? '\r' : '\n';
 }
 
 // Where LF ends lines, the search takes whole words at a time; a file with lines ended by CR

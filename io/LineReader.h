@@ -7,7 +7,8 @@
 // Reads a file line by line through a buffer of fixed size (grown only for a longer line, up to
 // `longestLine`), so that a file of any size costs the same memory. A line is given without its
 // LF and without a CR before it; the last line needs no LF. A file whose first bytes hold more
-// CR alone than LF (as old Mac programs write) has its lines ended by CR, LF or CR LF.
+// CR alone than LF (as old Mac programs write) has its lines ended by CR, LF or CR LF (see
+// lineEndOf).
 // A UTF-8 byte order mark before the first line is not part of it.
 class LineReader {
 public:
@@ -28,8 +29,10 @@ public:
     bool hadByteOrderMark() const { return byteOrderMark; }
     static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
 
-    // How the lines of a text that starts with `text` end: '\r' where it holds more CR alone
-    // than LF, '\n' (LF or CR LF) where it holds fewer, '\0' where it holds neither.
+    // How the lines of a text that starts with `text` end: '\r' where its first separatorWindow
+    // bytes hold more CR alone than LF, '\n' (LF or CR LF) where they hold fewer; where they hold
+    // neither, as its first line ends; '\0' where text does not tell.
+    static constexpr std::size_t separatorWindow = std::size_t{1} << 16;
     static char lineEndOf(std::string_view text);
 
 private:
