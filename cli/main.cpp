@@ -11,6 +11,7 @@
 #include "cli/run/FileRun.h"
 #include "io/CliError.h"
 #include "io/FileHead.h"
+#include "io/FileName.h"
 #include "io/MemoryBudget.h"
 #include "io/ResultFile.h"
 #include "io/SignalFile.h"
@@ -111,7 +112,7 @@ bool mayBeData(const CliOptions& options) {
 
 void printWarnings(const std::vector<std::string>& warnings) {
     for (const std::string& warning : warnings)
-        std::fprintf(stderr, "wshrink-cli: %s\n", warning.c_str());
+        std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(warning).c_str());
 }
 
 void runSampleFileWithWarnings(const CliOptions& options, const ChannelOperation& operation,
@@ -173,8 +174,8 @@ void standInForClosedDescriptors() {
             open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
 }
 
-int failure(int status, const char* message) {
-    std::fprintf(stderr, "wshrink-cli: %s\n", message);
+int failure(int status, std::string_view message) {
+    std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(message).c_str());
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -78,6 +79,12 @@ double limited(double x, long long& clipped) {
     return x;
 }
 
+// libsndfile's reason for a failure; where it has none (it says "No Error." for a decoder that
+// merely found no more data), `otherwise`.
+std::string reasonOf(SNDFILE* file, const std::string& otherwise) {
+    return sf_error(file) == SF_ERR_NO_ERROR ? otherwise : sf_strerror(file);
+}
+
 } // namespace
 
 bool AudioFile::looksLikeAudio(std::string_view head) {
@@ -90,7 +97,12 @@ AudioFile::AudioFile(const std::string& path, std::string name) : name(std::move
     SoundHandle file(sf_open(path.c_str(), SFM_READ, &info));
     if (!file.get())
         throw CliError(CliError::inputOutput,
-                       "cannot read " + this->name + ": " + sf_strerror(nullptr));
+                       "cannot read " + this->name + ": " + reasonOf(nullptr, "it is damaged"));
+    // libsndfile gives the largest count for a length it cannot tell, as of an Ogg cut short.
+    if (info.frames == SF_COUNT_MAX)
+        throw CliError(CliError::inputOutput, "cannot read " + this->name +
+                                                  ": its length cannot be told (it is cut "
+                                                  "short or damaged)");
     if (info.frames > INT_MAX)
         throw CliError(CliError::inputOutput, this->name + " holds more samples per channel "
                                                            "than a series can count");
@@ -112,7 +124,10 @@ AudioFile::AudioFile(const std::string& path, std::string name) : name(std::move
                                     : sf_readf_double(file.get(), reals.data(), want);
         if (got <= 0)
             throw CliError(CliError::inputOutput,
-                           "cannot read " + this->name + ": " + sf_strerror(file.get()));
+                           "cannot read " + this->name + ": " +
+                               reasonOf(file.get(), "it ends after " + std::to_string(at) +
+                                                        " of its " + std::to_string(frames) +
+                                                        " frames (it is cut short)"));
         for (sf_count_t f = 0; f < got; ++f)
             for (int c = 0; c < info.channels; ++c) {
                 const std::size_t i = static_cast<std::size_t>(f * info.channels + c);

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "io/FileName.h"
+
 #include <stdexcept>
 #include <string>
 
 // A failure that ends the program with a one-line message and an exit status: usage errors
-// (status 2) and input or output errors (status 1).
+// (status 2) and input or output errors (status 1). The message keeps no control character (see
+// FileName::printable), whatever of an input it quotes.
 class CliError : public std::runtime_error {
 public:
     static constexpr int usage = 2;
     static constexpr int inputOutput = 1;
 
-    CliError(int status, const std::string& message) : std::runtime_error(message), code(status) {}
+    CliError(int status, const std::string& message)
+        : std::runtime_error(FileName::printable(message)), code(status) {}
 
     int status() const { return code; }
 

@@ -32,6 +32,11 @@ bool readUpTo(int fd, std::size_t most, std::string& bytes, bool& whole) {
     return true;
 }
 
+std::size_t lineEnds(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }));
+}
+
 } // namespace
 
 FileHead FileHead::ofFile(const std::string& path) {
@@ -44,6 +49,14 @@ FileHead FileHead::ofFile(const std::string& path) {
                                  : most;
     if (fd >= 0 && !readUpTo(fd, size, head.head, head.whole))
         head.head.clear();
+    // A header or rows longer than the usual head: as much as a line may take, to see them whole.
+    std::string more;
+    bool whole = true;
+    if (fd >= 0 && !head.whole && lineEnds(head.head) < 2 &&
+        readUpTo(fd, LineReader::longestLine - head.head.size(), more, whole)) {
+        head.head += more;
+        head.whole = whole;
+    }
     if (fd >= 0)
         close(fd);
     return head;

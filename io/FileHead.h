@@ -10,7 +10,8 @@ class FileHead {
 public:
     static constexpr std::size_t most = std::size_t{1} << 20;
 
-    // Of a regular file, from its start; empty when it cannot be read (its reader says why).
+    // Of a regular file, from its start; empty when it cannot be read (its reader says why). Up
+    // to LineReader::longestLine where the first `most` bytes do not hold two line ends.
     static FileHead ofFile(const std::string& path);
     // Of a stream, from where it stands, which they are then taken from. Throws CliError (status
     // 1) naming `name` when a read fails.

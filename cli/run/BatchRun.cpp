@@ -102,7 +102,7 @@ public:
     void report(const std::string& message) {
         const std::lock_guard lock(printing);
         bar.clear();
-        std::fprintf(stderr, "wshrink-cli: %s\n", message.c_str());
+        std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(message).c_str());
         std::fflush(stderr);
     }
     void finished(long long fileSamples, bool ok) {
