@@ -1,5 +1,6 @@
 #include "denoise/DecimatedTransform.h"
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
 #include "denoise/StationaryTransform.h"
 #include "filters/WaveletFilter.h"
 
@@ -10,8 +11,8 @@
 #include <vector>
 
 // The denoiser and its two transforms at the sizes of the speed goals (bench/README.md), one
-// signal at a time. Names: denoise/<method>/n:<N>, stationary/<wavelet>/n:<N>/levels:<J>,
-// decimated/<wavelet>/<boundary>/n:<N>/levels:<J>.
+// signal at a time, in a workspace of `threads` threads. Names: denoise/<method>/n:<N>/threads:<T>,
+// stationary/<wavelet>/n:<N>/levels:<J>, decimated/<wavelet>/<boundary>/n:<N>/levels:<J>.
 namespace {
 
 std::vector<double> noisySignal(std::size_t n) {
@@ -34,13 +35,16 @@ void denoiseDefault(benchmark::State& state) {
     const std::vector<double> x = noisySignal(n);
     DenoiseOptions options;
     options.thresholding = DenoiseThresholding::hard;
+    DenoiseWorkspace workspace(static_cast<int>(state.range(1)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(denoise(x, options).samples.data());
+        benchmark::DoNotOptimize(denoise(x, options, workspace).samples.data());
     setCounters(state, n);
 }
 BENCHMARK(denoiseDefault)
     ->Name("denoise/stationary-sym6-symmetric")
-    ->Arg(1 << 20)
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{1 << 20}, {1, 2, 4, 8, 15}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void denoiseDecimated(benchmark::State& state) {
@@ -51,13 +55,16 @@ void denoiseDecimated(benchmark::State& state) {
     options.levels = 5;
     options.boundary = DenoiseBoundary::periodic;
     options.shifts = 1;
+    DenoiseWorkspace workspace(static_cast<int>(state.range(1)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(denoise(x, options).samples.data());
+        benchmark::DoNotOptimize(denoise(x, options, workspace).samples.data());
     setCounters(state, n);
 }
 BENCHMARK(denoiseDecimated)
     ->Name("denoise/decimated-sym8-periodic-5")
-    ->Arg(1 << 20)
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{1 << 20}, {1, 2, 4, 8, 15}})
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 // Forward and inverse of the stationary transform as the default method runs it: the symmetric

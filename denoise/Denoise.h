@@ -95,6 +95,11 @@ struct DenoiseResult {
 // a given sigma that is negative or not finite, block with a thresholding function, or samples
 // that are too few or not finite. std::bad_alloc passes through.
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options);
+// The same, in the caller's workspace (denoise/DenoiseWorkspace.h): its buffers, kept from call to
+// call, and its threads; the same bits for every thread count.
+class DenoiseWorkspace;
+DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options,
+                      DenoiseWorkspace& workspace);
 
 // The shifts for n samples that front ends run: options.shifts, or allShifts where that asks for
 // n or more. Cycle spinning costs a decimated denoiser per shift, so n of them on a long signal

@@ -2,6 +2,7 @@
 
 #include "io/FileName.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -15,6 +16,15 @@ public:
 
     CliError(int status, const std::string& message)
         : std::runtime_error(FileName::printable(message)), code(status) {}
+
+    // "cannot read NAME: REASON" (status 1), the one form every reader gives.
+    static CliError cannotRead(const std::string& name, const std::string& reason) {
+        return CliError(inputOutput, "cannot read " + name + (reason.empty() ? "" : ": ") + reason);
+    }
+    // The same with the reason of an errno value.
+    static CliError cannotRead(const std::string& name, int error) {
+        return cannotRead(name, std::strerror(error));
+    }
 
     int status() const { return code; }
 

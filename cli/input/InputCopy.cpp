@@ -75,30 +75,21 @@ CopyLimit limitOf(const CopyFile& copy) {
 
 } // namespace
 
-InputCopy::InputCopy(std::string_view head, int source, const std::string& name) {
+InputFile InputCopy::of(std::string_view head, int source, const std::string& name) {
     errno = 0;
     const CopyFile copy = unnamedFile();
-    fd = copy.fd;
-    const CopyLimit limit = fd >= 0 ? limitOf(copy) : CopyLimit{};
-    if (fd >= 0 && DescriptorIo::writeAll(fd, head) &&
-        DescriptorIo::copyAll(source, fd,
+    const CopyLimit limit = copy.fd >= 0 ? limitOf(copy) : CopyLimit{};
+    if (copy.fd >= 0 && DescriptorIo::writeAll(copy.fd, head) &&
+        DescriptorIo::copyAll(source, copy.fd,
                               std::max(0LL, limit.bytes - static_cast<long long>(head.size()))))
-        return;
+        return InputFile(copy.fd, name, true);
     const int error = errno ? errno : EIO;
-    if (fd >= 0)
-        close(fd);
+    if (copy.fd >= 0)
+        close(copy.fd);
     if (error == EFBIG)
-        throw CliError(CliError::inputOutput,
-                       "cannot read " + name + ": it holds more than " +
-                           AvailableMemory::gigabytes(static_cast<double>(limit.bytes)) +
-                           ", more than a table can take here (" + limit.reason + ")");
-    throw CliError(CliError::inputOutput, "cannot read " + name + ": " + std::strerror(error));
-}
-
-InputCopy::~InputCopy() {
-    close(fd);
-}
-
-std::string InputCopy::path() const {
-    return "/proc/self/fd/" + std::to_string(fd);
+        throw CliError::cannotRead(
+            name, "it holds more than " +
+                      AvailableMemory::gigabytes(static_cast<double>(limit.bytes)) +
+                      ", more than a table can take here (" + limit.reason + ")");
+    throw CliError::cannotRead(name, error);
 }

@@ -2,10 +2,12 @@
 
 #include "cli/options/CommandLine.h"
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
 #include "io/CliError.h"
 #include "io/SignalFile.h"
 #include "platform/DiagnosticStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <stdexcept>
@@ -25,7 +27,9 @@ Denoising:
   prints the method, and the noise deviation and threshold per level, on standard error. A
   --levels beyond what the input allows is a usage error (status 2), an input of fewer than 2
   samples an input error (status 1); --shifts S of at least the number of samples runs all
-  shifts, with a warning.
+  shifts, with a warning. --threads N shares one signal's work out to N threads (default: one
+  per core; with several INPUTs each file takes one, -j files at once); the result is the same
+  for every N.
 
   wshrink-cli --denoise examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
   wshrink-cli --rule sure --shifts 1 --verbose signal.txt -o out.txt
@@ -123,6 +127,13 @@ void printEstimates(const DenoiseOptions& options, const DenoiseResult& result) 
                      result.threshold[j]);
 }
 
+// What --threads asks for, or one per core; no more than a signal of n samples keeps busy (a
+// thread per 2^16 samples: below, starting one costs more than its share).
+int threadsFor(std::size_t n, int requested) {
+    const int wanted = requested > 0 ? requested : WorkerPool::hardwareThreads();
+    return static_cast<int>(std::clamp<std::size_t>(n >> 16, 1, static_cast<std::size_t>(wanted)));
+}
+
 } // namespace
 
 void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
@@ -142,6 +153,8 @@ void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
         option("--thresholding", typed.thresholding, "hard, soft or garrote", "F");
     typed.noiseGiven = option("--noise", typed.noise, "mad, level-mad or a deviation", "SIGMA");
     typed.shiftsGiven = option("--shifts", typed.shifts, "1, a number of shifts, or all", "S|all");
+    typed.threadsGiven =
+        option("--threads", typed.threads, "Threads per signal (default: cores)", "N");
     app.add_flag("--verbose", typed.verbose, "Print the denoiser's estimates on standard error")
         ->group(group);
 }
@@ -156,6 +169,12 @@ void DenoiseCommand::convert(const CLI::App& app, const Typed& typed, CliOptions
                           given(typed.thresholdingGiven) || given(typed.noiseGiven) ||
                           given(typed.shiftsGiven);
     options.verbose = typed.verbose;
+    if (given(typed.threadsGiven)) {
+        options.threads = CommandLine::integerValue("--threads", typed.threads);
+        if (options.threads < 1)
+            throw CliError(CliError::usage,
+                           "--threads: '" + typed.threads + "' is below 1 (a count of threads)");
+    }
     if (!selected) {
         if (typed.verbose)
             throw CliError(CliError::usage, "--verbose reports the blind denoiser's estimates and "
@@ -192,7 +211,8 @@ void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeri
                                 "): all shifts are run, as with --shifts all\n");
     DenoiseResult denoised;
     try {
-        denoised = denoise(samples, running);
+        DenoiseWorkspace workspace(threadsFor(samples.size(), options.threads));
+        denoised = denoise(samples, running, workspace);
     } catch (const std::invalid_argument& error) {
         throw CliError(CliError::inputOutput, "cannot denoise " +
                                                   SignalFile::describe(options.input) + ": " +

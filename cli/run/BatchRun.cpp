@@ -154,7 +154,7 @@ void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
                     progress.report(name + ": " + std::string(text.substr(start, end - start)));
                 }
             });
-            outcome = FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
+            outcome = FileRun::run(task.input, task.target, own, channelOperationFor(own));
         }
         for (const std::string& warning : outcome.warnings)
             progress.report(warning);
@@ -191,6 +191,8 @@ int BatchRun::run(const CliOptions& options) {
     // What each file's run copies: without the list of every input, a thousand strings a file.
     CliOptions perFile = options;
     perFile.inputs.clear();
+    // The files share the cores: -j of them at once, one thread each.
+    perFile.threads = 1;
     Progress progress(static_cast<long long>(tasks.size()));
     InputsByFile inputs(tasks);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

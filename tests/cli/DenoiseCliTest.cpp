@@ -1,9 +1,11 @@
 #include "denoise/Denoise.h"
-#include "io/ResultFile.h"
+#include "io/SignalFile.h"
 #include "tests/cli/CliFixture.h"
 
 #include <cmath>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,6 +72,10 @@ const FailingRun cases[] = {
      {"--verbose", "signal.txt", "-o", "out.txt"},
      2,
      "--verbose reports the blind denoiser's estimates and needs --denoise or one of its options"},
+    {"no thread",
+     {"--denoise", "--threads", "0", "signal.txt", "-o", "out.txt"},
+     2,
+     "--threads: '0' is below 1 (a count of threads)"},
     {"a single sample",
      {"--denoise", "one.txt", "-o", "out.txt"},
      1,
@@ -98,9 +104,9 @@ protected:
         WSeries series(static_cast<int>(result.samples.size()));
         std::copy(result.samples.begin(), result.samples.end(), series.data);
         const std::string name = dir.file("engine.txt");
-        ResultFile file(name);
-        file.write(series);
-        file.commit();
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_TRUE(SignalFile::write(series, std::nullopt, fd));
+        close(fd);
         return TempDir::read(name);
     }
 
@@ -113,7 +119,9 @@ TEST_F(DenoiseCliTest, BadOptionsEndWithOneLineAndTheirStatusAndWriteNothing) {
 }
 
 TEST_F(DenoiseCliTest, WritesTheEnginesResultForTheDefaultAndForExplicitOptions) {
-    const CliProcess::Outcome automatic = cli({"--denoise", "signal.txt", "-o", "out.txt"});
+    // Any thread count writes the same bytes.
+    const CliProcess::Outcome automatic =
+        cli({"--denoise", "--threads", "3", "signal.txt", "-o", "out.txt"});
     EXPECT_EQ(automatic.status, 0);
     EXPECT_EQ(automatic.err, "");
     EXPECT_EQ(read("out.txt"), engineBytes({}));
