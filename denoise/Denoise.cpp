@@ -230,8 +230,10 @@ int practicalShifts(std::size_t n, const DenoiseOptions& options) {
                : options.shifts;
 }
 
+// One workspace per calling thread, kept from call to call: a fresh one would fault in every band's
+// pages again (at 2^20 samples the default method took 247 ms in place of 137).
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options) {
-    DenoiseWorkspace workspace;
+    thread_local DenoiseWorkspace workspace;
     return denoise(samples, options, workspace);
 }
 
