@@ -9,6 +9,20 @@ namespace {
 
 class SignalInputTest : public StudioFixture {
 protected:
+    // Saves the result of the settings under the name and expects the bytes that wshrink-cli
+    // writes with the command exported for the same name.
+    void expectTheCommandsBytes(const DenoiseSettings& settings, const std::string& name) {
+        model.setSettings(settings);
+        model.waitForPreview();
+        ASSERT_TRUE(model.previewIsCurrent());
+        const std::string ours = dir.file("studio-" + name), theirs = dir.file("cli-" + name);
+        model.save(ours);
+        const CliProcess::Outcome cli =
+            CliProcess::run(WSHRINK_CLI, model.commandArguments(theirs), dir.file(""));
+        ASSERT_EQ(cli.status, 0) << cli.err;
+        EXPECT_EQ(TempDir::read(ours), TempDir::read(theirs));
+    }
+
     std::string sound(const std::string& name, int channels, int frames) {
         SF_INFO info{};
         info.samplerate = 8000;
@@ -64,15 +78,7 @@ TEST_F(SignalInputTest, SavingWritesTheBytesOfTheExportedCommand) {
         open(in.path, in.signal);
         for (const DenoiseSettings& s : settings) {
             SCOPED_TRACE(std::string(in.name) + ": " + s.summary());
-            model.setSettings(s);
-            model.waitForPreview();
-            ASSERT_TRUE(model.previewIsCurrent());
-            const std::string ours = dir.file("studio.out"), theirs = dir.file("cli.out");
-            model.save(ours);
-            const CliProcess::Outcome cli =
-                CliProcess::run(WSHRINK_CLI, model.commandArguments(theirs), dir.file(""));
-            ASSERT_EQ(cli.status, 0) << cli.err;
-            EXPECT_EQ(TempDir::read(ours), TempDir::read(theirs));
+            expectTheCommandsBytes(s, "out");
         }
     }
 }
@@ -99,15 +105,7 @@ TEST_F(SignalInputTest, TheSavedNameChoosesTheFormatAsTheCommandsDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open(c.input, c.signal);
-        model.setSettings(sure);
-        model.waitForPreview();
-        const std::string ours = dir.file(std::string("studio-") + c.target);
-        const std::string theirs = dir.file(std::string("cli-") + c.target);
-        model.save(ours);
-        const CliProcess::Outcome cli =
-            CliProcess::run(WSHRINK_CLI, model.commandArguments(theirs), dir.file(""));
-        ASSERT_EQ(cli.status, 0) << cli.err;
-        EXPECT_EQ(TempDir::read(ours), TempDir::read(theirs));
+        expectTheCommandsBytes(sure, c.target);
     }
 }
 
