@@ -12,7 +12,8 @@
 // The estimate reads the band in the units of the decimated orthonormal transform; the band that
 // is shrunk may be in other units (the stationary transform's level j is 2^(-j/2) of them), given
 // as scale, with `phases` interleaved decimated sequences for the block rule. A band with
-// sigma = 0 has no noise to remove and is left as it is, threshold 0.
+// sigma = 0 has no noise to remove and is left as it is, threshold 0. SURE-LET fits its weights
+// to every value that is shrunk (denoise/SureLet.h).
 class BandShrinker {
 public:
     BandShrinker(const DenoiseOptions& options, std::span<const double> band, double sigma,
@@ -20,7 +21,10 @@ public:
 
     double threshold() const { return t; } // in the estimate's units
 
-    void shrink(std::span<double> band, double scale, std::size_t phases) const;
+    // Returns the divergence sum f'(x) over the band's values, the estimate's degrees of freedom,
+    // for the pointwise functions: hard counts its jumps at +-t as t times the density of |x|
+    // there, read as the values within t +- sigma / 2. NaN for block and the posterior median.
+    double shrink(std::span<double> band, double scale, std::size_t phases) const;
 
     // The thresholding function of a rule given none: hard for universal, soft for the others.
     static DenoiseThresholding ownFunction(DenoiseRule rule);

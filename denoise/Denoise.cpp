@@ -1,7 +1,9 @@
 #include "denoise/Denoise.h"
 
+#include "denoise/AutomaticDenoiser.h"
 #include "denoise/BandShrinker.h"
 #include "denoise/DecimatedTransform.h"
+#include "denoise/NoiseEstimate.h"
 #include "denoise/NoiseLevel.h"
 #include "denoise/StationaryTransform.h"
 #include "filters/WaveletFilter.h"
@@ -55,7 +57,9 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
         const BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
-        shrinker.shrink(detail[j], scale, phases);
+        const double degrees = shrinker.shrink(detail[j], scale, phases);
+        result.degrees.push_back(degrees * static_cast<double>(count) /
+                                 static_cast<double>(detail[j].size()));
         result.sigma.push_back(sigma);
         result.threshold.push_back(shrinker.threshold());
     }
@@ -143,6 +147,11 @@ void check(std::span<const double> samples, const DenoiseOptions& options, int m
     if (options.rule == DenoiseRule::block && options.thresholding)
         throw std::invalid_argument("thresholding: the block rule shrinks whole blocks and takes "
                                     "no thresholding function");
+    if ((options.rule == DenoiseRule::sureLet || options.rule == DenoiseRule::automatic) &&
+        options.thresholding)
+        throw std::invalid_argument("thresholding: the " + std::string(nameOf(options.rule)) +
+                                    " rule chooses its own shrinkage and takes no thresholding "
+                                    "function");
 }
 
 template <typename Enum, std::size_t M>
@@ -170,13 +179,21 @@ constexpr std::array<std::pair<std::string_view, DenoiseBoundary>, 2> boundaryNa
     {"periodic", DenoiseBoundary::periodic},
     {"symmetric", DenoiseBoundary::symmetric},
 }};
-constexpr std::array<std::pair<std::string_view, DenoiseRule>, 6> ruleNames = {{
+constexpr std::array<std::pair<std::string_view, DenoiseRule>, 8> ruleNames = {{
     {"universal", DenoiseRule::universal},
     {"sure", DenoiseRule::sure},
     {"bayes", DenoiseRule::bayes},
     {"minimax", DenoiseRule::minimax},
     {"block", DenoiseRule::block},
     {"ebayes", DenoiseRule::ebayes},
+    {"sure-let", DenoiseRule::sureLet},
+    {"auto", DenoiseRule::automatic},
+}};
+constexpr std::array<std::pair<std::string_view, DenoiseNoise>, 4> noiseNames = {{
+    {"mad", DenoiseNoise::mad},
+    {"level-mad", DenoiseNoise::levelMad},
+    {"given", DenoiseNoise::given},
+    {"auto", DenoiseNoise::automatic},
 }};
 constexpr std::array<std::pair<std::string_view, DenoiseThresholding>, 3> thresholdingNames = {{
     {"hard", DenoiseThresholding::hard},
@@ -207,6 +224,11 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
         throw std::invalid_argument("denoising needs at least 2 samples, not " + std::to_string(n));
     const WaveletFilter filter = WaveletFilter::named(options.wavelet);
     check(samples, options, maxDenoiseLevels(n, options));
+    if (options.noise == DenoiseNoise::automatic)
+        return denoiseWithNoiseEstimate(samples, options,
+                                        NoiseEstimate::of(samples, filter, options.boundary));
+    if (options.rule == DenoiseRule::automatic)
+        return denoiseAutomatically(samples, options);
     const int levels = options.levels.value_or(autoDenoiseLevels(n, options));
 
     DenoiseResult result;
@@ -232,6 +254,10 @@ std::string_view shrinkageName(const DenoiseOptions& options) {
         return "block factor";
     if (options.rule == DenoiseRule::ebayes && !options.thresholding)
         return "posterior median";
+    if (options.rule == DenoiseRule::sureLet)
+        return "SURE-LET";
+    if (options.rule == DenoiseRule::automatic)
+        return "chosen by risk";
     return nameOf(options.thresholding.value_or(BandShrinker::ownFunction(options.rule)));
 }
 
@@ -247,6 +273,9 @@ std::string_view nameOf(DenoiseRule rule) {
 }
 std::string_view nameOf(DenoiseThresholding thresholding) {
     return nameIn(thresholding, thresholdingNames);
+}
+std::string_view nameOf(DenoiseNoise noise) {
+    return nameIn(noise, noiseNames);
 }
 DenoiseBoundary parseDenoiseBoundary(std::string_view name) {
     return parseName(name, boundaryNames, "boundary");

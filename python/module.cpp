@@ -308,26 +308,33 @@ option out of range (named in the message), MemoryError when memory runs out.)")
           py::arg("levels") = py::none(),
           py::arg("boundary") = std::string(nameOf(defaults.boundary)),
           py::arg("rule") = std::string(nameOf(defaults.rule)),
-          py::arg("thresholding") = py::none(), py::arg("noise") = "mad", py::arg("shifts") = "all",
+          py::arg("thresholding") = py::none(),
+          py::arg("noise") = std::string(nameOf(defaults.noise)), py::arg("shifts") = "all",
           py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
           py::arg("return_info") = false,
           R"(Blind wavelet denoising: the noise level and the thresholds come from the data.
 
 The defaults are wshrink-cli --denoise's (its `auto`): the stationary transform (shifts 'all'),
-the noise from the median absolute deviation of the finest band, the depth chosen from the
-length; the signature shows the wavelet, boundary and rule.
+the rule and the noise estimate chosen from the data, the depth chosen from the length; the
+signature shows the wavelet, boundary and rule.
 
 wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5'.
 levels: detail levels J >= 1; default chosen from the length and the filter.
 boundary: 'periodic' or 'symmetric'.
-rule: 'universal', 'sure', 'bayes', 'minimax', 'block' or 'ebayes'.
+rule: 'auto' (universal hard or SURE-LET, whichever has the lower Stein risk, or the input
+    where doing nothing has the least), 'universal', 'sure', 'bayes', 'minimax', 'block',
+    'ebayes' or 'sure-let'.
 thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
-noise: 'mad', 'level-mad' (per level, for coloured noise) or the noise deviation as a number.
+noise: 'auto' (the finest band's quietest part), 'mad', 'level-mad' (per level, for coloured
+    noise) or the noise deviation as a number.
 shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated).
 axis: the axis along which each signal lies; every 1-D slice is denoised alone.
 workers: threads that share the signals (-1: every core). The GIL is released meanwhile.
 return_info: also return {'levels': J, 'sigma': ..., 'threshold': ...}, the noise deviation
-    and the threshold of each level (finest first), of shape x.shape without axis + (J,).
+    and the threshold of each level (finest first), of shape x.shape without axis + (J,), and
+    'choice' and 'noise': what the automatic rule chose with the risks it compared, and where
+    the automatic noise estimate came from ('' where not automatic), a str for one signal, an
+    object array of x.shape without axis for several.
 
 Returns the float64 estimate of x's shape, or (estimate, info).
 Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, fewer
