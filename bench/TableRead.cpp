@@ -4,6 +4,7 @@
 // Usage: wshrink_table_read TABLE RAW-OUT
 #include "io/CliError.h"
 #include "io/FileHead.h"
+#include "io/InputFile.h"
 #include "io/TableFile.h"
 #include "io/TableLayout.h"
 
@@ -32,11 +33,12 @@ int main(int argc, char** argv) {
     try {
         const auto start = std::chrono::steady_clock::now();
         const std::string path = argv[1];
-        const TableLayout layout = TableLayout::assume(FileHead::ofFile(path).lines(100), {}, ',');
+        const InputFile file(path, path);
+        const TableLayout layout = TableLayout::assume(FileHead::ofFile(file).lines(100), {}, ',');
         TableFile::Choice every;
         for (std::size_t c = 1; c <= layout.columns(); ++c)
             every.columns.push_back(std::to_string(c));
-        TableFile table(path, path, layout, every);
+        TableFile table(file, layout, every);
         const auto channels = table.takeChannels();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

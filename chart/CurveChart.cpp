@@ -9,12 +9,7 @@
 
 namespace {
 
-struct CurveStyle {
-    const char* name;
-    QColor colour;
-};
-
-const CurveStyle styles[CurveChart::curveCount] = {
+const std::vector<CurveChart::CurveStyle> windowStyles = {
     {"Series1", QColor(0, 0, 160)},
     {"Series2", QColor(255, 0, 0)},
     {"Series3", QColor(0, 128, 0)},
@@ -41,7 +36,9 @@ std::pair<double, double> widened(double low, double high) {
 
 } // namespace
 
-CurveChart::CurveChart(QGraphicsItem* parent)
+CurveChart::CurveChart(QGraphicsItem* parent) : CurveChart(windowStyles, parent) {}
+
+CurveChart::CurveChart(const std::vector<CurveStyle>& styles, QGraphicsItem* parent)
     : QChart(parent), axisX(new QValueAxis(this)), axisY(new QValueAxis(this)) {
     legend()->hide();
     setTitle(QString());
@@ -55,13 +52,13 @@ CurveChart::CurveChart(QGraphicsItem* parent)
         axis->setLabelFormat("%g");
         axis->setTickAnchor(0.0);
     }
-    for (int i = 0; i < curveCount; ++i) {
-        Curve* c = new Curve(styles[i].name, styles[i].colour, this);
+    for (const CurveStyle& style : styles) {
+        Curve* c = new Curve(style.name, style.colour, this);
         addSeries(c);
         c->attachAxis(axisX);
         c->attachAxis(axisY);
         connect(c, &Curve::pointsChanged, this, &CurveChart::refresh);
-        curves[static_cast<std::size_t>(i)] = c;
+        curves.push_back(c);
     }
     connect(this, &QChart::plotAreaChanged, this, &CurveChart::refresh);
     refresh();

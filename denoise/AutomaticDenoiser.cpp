@@ -49,12 +49,12 @@ std::string number(const char* format, double value) {
 } // namespace
 
 DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
-                                       const DenoiseOptions& options,
-                                       const NoiseEstimate& estimate) {
+                                       const DenoiseOptions& options, const NoiseEstimate& estimate,
+                                       DenoiseWorkspace& workspace) {
     DenoiseOptions given = options;
     given.noise = DenoiseNoise::given;
     given.sigma = estimate.sigma;
-    DenoiseResult result = denoise(samples, given);
+    DenoiseResult result = denoise(samples, given, workspace);
     result.noise =
         "sigma " + number("%e", estimate.sigma) + " from " + NoiseEstimate::nameOf(estimate.source);
     if (estimate.source == NoiseEstimate::Source::mad)
@@ -65,14 +65,15 @@ DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
     return result;
 }
 
-DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options) {
+DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options,
+                                   DenoiseWorkspace& workspace) {
     DenoiseOptions candidate = options;
     candidate.rule = DenoiseRule::universal;
     candidate.thresholding = DenoiseThresholding::hard;
-    DenoiseResult hard = denoise(samples, candidate);
+    DenoiseResult hard = denoise(samples, candidate, workspace);
     candidate.rule = DenoiseRule::sureLet;
     candidate.thresholding.reset();
-    DenoiseResult let = denoise(samples, candidate);
+    DenoiseResult let = denoise(samples, candidate, workspace);
 
     const double none = inputRisk(let, samples.size());
     const double hardRisk = steinRisk(samples, hard);

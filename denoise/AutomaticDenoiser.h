@@ -1,6 +1,7 @@
 #pragma once
 
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
 #include "denoise/NoiseEstimate.h"
 
 #include <span>
@@ -27,7 +28,9 @@
 // factor 4 (twice the 2 sigma^2 a least-squares fit gains per weight on average) was chosen on
 // the tune half of bench/quality's suites. DenoiseResult::choice names the choice and all three
 // risks as shares of the input's.
+// Both run in the caller's workspace.
 DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
-                                       const DenoiseOptions& options,
-                                       const NoiseEstimate& estimate);
-DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options);
+                                       const DenoiseOptions& options, const NoiseEstimate& estimate,
+                                       DenoiseWorkspace& workspace);
+DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options,
+                                   DenoiseWorkspace& workspace);

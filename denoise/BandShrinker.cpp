@@ -63,28 +63,37 @@ BandShrinker::BandShrinker(const DenoiseOptions& options, std::span<const double
     }
 }
 
-double BandShrinker::shrink(std::span<double> band, double scale, std::size_t phases) const {
+void BandShrinker::fit(std::span<const double> band, double scale) {
+    if (sigma == 0.0) {
+        freedom = static_cast<double>(band.size());
+        return;
+    }
+    const double unit = sigma * scale;
+    if (rule == DenoiseRule::block || posteriorMedian) {
+        freedom = std::numeric_limits<double>::quiet_NaN();
+    } else if (rule == DenoiseRule::sureLet) {
+        let.emplace(band, unit);
+        freedom = let->divergence();
+    } else {
+        freedom = thresholdedDivergence(function, band, t * scale, unit);
+    }
+}
+
+void BandShrinker::shrink(std::span<double> band, double scale, std::size_t phases) const {
     if (sigma == 0.0)
-        return static_cast<double>(band.size());
+        return;
     const double unit = sigma * scale;
     if (rule == DenoiseRule::block) {
         NeighBlock::shrink(band, phases, unit, count);
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    if (posteriorMedian) {
+    } else if (posteriorMedian) {
         for (double& x : band)
             x = unit * model->posteriorMedian(x / unit);
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-    if (rule == DenoiseRule::sureLet) {
-        const SureLet let(band, unit);
+    } else if (let) {
         for (double& x : band)
-            x = let(x);
-        return let.divergence();
+            x = (*let)(x);
+    } else {
+        const double cut = t * scale;
+        for (double& x : band)
+            x = thresholded(function, x, cut);
     }
-    const double cut = t * scale;
-    const double degrees = thresholdedDivergence(function, band, cut, unit);
-    for (double& x : band)
-        x = thresholded(function, x, cut);
-    return degrees;
 }

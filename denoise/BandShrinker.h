@@ -2,6 +2,7 @@
 
 #include "denoise/Denoise.h"
 #include "denoise/EmpiricalBayes.h"
+#include "denoise/SureLet.h"
 
 #include <cstddef>
 #include <optional>
@@ -21,10 +22,15 @@ public:
 
     double threshold() const { return t; } // in the estimate's units
 
-    // Returns the divergence sum f'(x) over the band's values, the estimate's degrees of freedom,
-    // for the pointwise functions: hard counts its jumps at +-t as t times the density of |x|
-    // there, read as the values within t +- sigma / 2. NaN for block and the posterior median.
-    double shrink(std::span<double> band, double scale, std::size_t phases) const;
+    // Reads the whole band that is to be shrunk, in one pass and in order: SURE-LET's weights,
+    // and for every pointwise function the divergence sum f'(x) over the band's values, the
+    // estimate's degrees of freedom (hard counts its jumps at +-t as t times the density of |x|
+    // there, read as the values within t +- sigma / 2); NaN for block and the posterior median.
+    // Called once before shrink, which may then run on parts of the band.
+    void fit(std::span<const double> band, double scale);
+    double degrees() const { return freedom; }
+
+    void shrink(std::span<double> band, double scale, std::size_t phases) const;
 
     // The thresholding function of a rule given none: hard for universal, soft for the others.
     static DenoiseThresholding ownFunction(DenoiseRule rule);
@@ -37,4 +43,6 @@ private:
     std::size_t count;
     double t = 0.0;
     std::optional<EmpiricalBayes> model;
+    std::optional<SureLet> let;
+    double freedom = 0.0;
 };

@@ -1,33 +1,22 @@
 #include "denoise/DecimatedTransform.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 
 namespace {
 
-// Position t of the half-sample symmetric extension of a sequence of n samples.
-std::size_t reflected(std::int64_t t, std::size_t n) {
-    const auto period = static_cast<std::int64_t>(2 * n);
-    std::int64_t r = t % period;
-    if (r < 0)
-        r += period;
-    return static_cast<std::size_t>(r < static_cast<std::int64_t>(n) ? r : period - 1 - r);
-}
+// The buffers of one forward or inverse, and the pool that shares its steps out.
+struct DecimatedWork {
+    FilterStep::Workspace steps;
+    std::vector<double> wrapped;
+    WorkerPool* pool;
+};
 
-// The windows of one level: window i starts at 2i + offset and is read through index(t).
+// The windows of one level: window i starts at 2i + offset.
 struct LevelGeometry {
     std::size_t inputLength; // samples the level transforms
     std::size_t outputs;     // coefficients per band
     std::int64_t offset;
     DenoiseBoundary boundary;
-
-    std::size_t index(std::int64_t t) const {
-        if (boundary == DenoiseBoundary::symmetric)
-            return reflected(t, inputLength);
-        const auto m = static_cast<std::int64_t>(inputLength);
-        return static_cast<std::size_t>(((t % m) + m) % m);
-    }
 };
 
 LevelGeometry geometry(std::size_t n, int taps, DenoiseBoundary boundary) {
@@ -38,89 +27,78 @@ LevelGeometry geometry(std::size_t n, int taps, DenoiseBoundary boundary) {
     return {m, m / 2, 0, boundary};
 }
 
-// Outputs are computed a chunk at a time, every tap over the chunk in turn, so that the chunk
-// stays in the first-level cache; each output still adds its terms in tap order.
-constexpr std::size_t chunk = 512;
-
-// Adds the terms of outputs begin .. end-1: output i reads source[2i + shift + k], k rising.
-void accumulate(const double* source, std::int64_t shift, std::size_t begin, std::size_t end,
-                const WaveletFilter& filter, std::vector<double>& low, std::vector<double>& high) {
-    for (std::size_t first = begin; first < end; first += chunk) {
-        const std::size_t last = std::min(first + chunk, end);
-        for (int k = 0; k < filter.length(); ++k) {
-            const double h = filter.lowPass[k];
-            const double g = filter.highPass[k];
-            const double* v = source + (static_cast<std::int64_t>(2 * first) + shift + k);
-            for (std::size_t i = first; i < last; ++i) {
-                low[i] += h * v[2 * (i - first)];
-                high[i] += g * v[2 * (i - first)];
-            }
-        }
-    }
+FilterStep::Boundary boundaryOf(DenoiseBoundary boundary) {
+    return boundary == DenoiseBoundary::symmetric ? FilterStep::Boundary::symmetric
+                                                  : FilterStep::Boundary::periodic;
 }
 
-// The outputs whose windows lie inside the input read it in place; the few at the ends read a
-// small copy of the extended entries they need.
+// a[i] and d[i]: step 2 from window start 2i + offset, taps k rising.
 void analyse(std::span<const double> x, const LevelGeometry& where, const WaveletFilter& filter,
-             std::vector<double>& low, std::vector<double>& high) {
-    low.assign(where.outputs, 0.0);
-    high.assign(where.outputs, 0.0);
-    const auto taps = static_cast<std::int64_t>(filter.length());
-    const auto n = static_cast<std::int64_t>(where.inputLength);
-    const auto outputs = static_cast<std::int64_t>(where.outputs);
-    // Window i covers 2i + offset .. 2i + offset + taps - 1.
-    const std::int64_t inner = std::clamp<std::int64_t>((1 - where.offset) / 2, 0, outputs);
-    const std::int64_t outer = std::clamp<std::int64_t>(
-        n - taps - where.offset >= 0 ? (n - taps - where.offset) / 2 + 1 : 0, inner, outputs);
-    accumulate(x.data(), where.offset, static_cast<std::size_t>(inner),
-               static_cast<std::size_t>(outer), filter, low, high);
-    std::vector<double> window;
-    for (const auto& [begin, end] :
-         {std::pair{std::int64_t{0}, inner}, std::pair{outer, outputs}}) {
-        if (begin == end)
-            continue;
-        const std::int64_t start = 2 * begin + where.offset;
-        window.resize(static_cast<std::size_t>(2 * (end - begin) + taps - 2));
-        for (std::size_t t = 0; t < window.size(); ++t)
-            window[t] = x[where.index(start + static_cast<std::int64_t>(t))];
-        accumulate(window.data(), -2 * begin, static_cast<std::size_t>(begin),
-                   static_cast<std::size_t>(end), filter, low, high);
-    }
+             std::vector<double>& low, std::vector<double>& high, DecimatedWork& work) {
+    const auto outputs = static_cast<long long>(where.outputs);
+    low.resize(where.outputs);
+    high.resize(where.outputs);
+    FilterStep step;
+    step.inputs[0] = x.data();
+    step.length = static_cast<long long>(where.inputLength);
+    step.boundary = boundaryOf(where.boundary);
+    step.step = 2;
+    step.base = where.offset;
+    step.channels = {{FilterStep::filterTerms(filter.lowPass, 0, 0, 1), low.data(), outputs},
+                     {FilterStep::filterTerms(filter.highPass, 0, 0, 1), high.data(), outputs}};
+    step.run(work.steps, work.pool);
 }
 
-// Adds the level's synthesis into x[0 .. inputLength - 1], which must hold zeros. Window entry
-// t = 2m + p gathers the terms of coefficient i = m - q with tap k = 2q + p, k rising, a chunk of
-// entries of one parity at a time; the entries then go to their positions, t rising within the
-// parity. The input length of a periodic level is even, so the two entries that meet at one
-// position have one parity and arrive in t order.
+// Window entry t = 2m + p of the synthesis, from entry `first` of parity p on: the pairs
+// h[k] a[m - q] + g[k] d[m - q] of the taps k = 2q + p, k rising, where m - q is a coefficient
+// (the others add zeros, which change no sum).
+FilterStep synthesis(const std::vector<double>& low, const std::vector<double>& high,
+                     const WaveletFilter& filter) {
+    FilterStep step;
+    step.inputs[0] = low.data();
+    step.inputs[1] = high.data();
+    step.length = static_cast<long long>(low.size());
+    step.boundary = FilterStep::Boundary::zero;
+    step.paired = true;
+    step.channels.resize(2);
+    for (int p = 0; p < 2; ++p)
+        for (int k = p; k < filter.length(); k += 2)
+            step.channels[p].terms.insert(
+                step.channels[p].terms.end(),
+                {{filter.lowPass[k], 0, -(k / 2)}, {filter.highPass[k], 1, -(k / 2)}});
+    return step;
+}
+
+// Writes the level's synthesis into x[0 .. inputLength - 1]: each position of parity p takes its
+// window entry of parity p, and a periodic level then adds the entries past its end at the
+// positions they wrap to, t rising within the parity (the input length of a periodic level is
+// even). The first entry that lands on a position is the sum that 0 + entry gives.
 void synthesise(const std::vector<double>& low, const std::vector<double>& high,
-                const LevelGeometry& where, const WaveletFilter& filter, std::vector<double>& x) {
-    const std::size_t size = 2 * where.outputs + static_cast<std::size_t>(filter.length()) - 2;
-    const auto n = static_cast<std::int64_t>(where.inputLength);
-    std::array<double, chunk> y;
-    for (int parity = 0; parity < 2; ++parity) {
-        const std::size_t entries = (size + 1 - static_cast<std::size_t>(parity)) / 2;
-        for (std::size_t begin = 0; begin < entries; begin += chunk) {
-            const std::size_t end = std::min(begin + chunk, entries);
-            std::fill(y.begin(), y.end(), 0.0);
-            for (int k = parity; k < filter.length(); k += 2) {
-                const double h = filter.lowPass[k];
-                const double g = filter.highPass[k];
-                const auto q = static_cast<std::size_t>(k / 2);
-                const std::size_t first = std::max(begin, q);
-                const std::size_t last = std::min(end, q + low.size());
-                for (std::size_t m = first; m < last; ++m)
-                    y[m - begin] += h * low[m - q] + g * high[m - q];
-            }
-            for (std::size_t m = begin; m < end; ++m) {
-                const std::int64_t position =
-                    static_cast<std::int64_t>(2 * m) + parity + where.offset;
-                if (position >= 0 && position < n)
-                    x[static_cast<std::size_t>(position)] += y[m - begin];
-                else if (where.boundary == DenoiseBoundary::periodic)
-                    x[where.index(position)] += y[m - begin];
-            }
-        }
+                const LevelGeometry& where, const WaveletFilter& filter, std::vector<double>& x,
+                DecimatedWork& work) {
+    const auto n = static_cast<long long>(where.inputLength);
+    const long long shift = -where.offset / 2; // entry m = position / 2 + shift
+    FilterStep step = synthesis(low, high, filter);
+    step.base = shift;
+    for (int p = 0; p < 2; ++p)
+        step.channels[p] = {step.channels[p].terms, x.data() + p, (n + 1 - p) / 2, 2};
+    step.run(work.steps, work.pool);
+    if (where.boundary != DenoiseBoundary::periodic)
+        return;
+    const long long size = 2 * static_cast<long long>(where.outputs) + filter.length() - 2;
+    std::vector<double>& wrapped = work.wrapped;
+    for (int p = 0; p < 2; ++p) {
+        const long long first = n / 2, entries = (size + 1 - p) / 2 - first;
+        if (entries <= 0)
+            continue;
+        wrapped.resize(static_cast<std::size_t>(entries));
+        FilterStep tail = synthesis(low, high, filter);
+        tail.base = first;
+        tail.channels = {{tail.channels[p].terms, wrapped.data(), entries}};
+        tail.run(work.steps);
+        for (long long m = 0; m < entries; ++m)
+            x[static_cast<std::size_t>((2 * (first + m) + p) % n)] +=
+                wrapped[static_cast<std::size_t>(m)];
     }
 }
 
@@ -128,15 +106,16 @@ void synthesise(const std::vector<double>& low, const std::vector<double>& high,
 
 DecimatedBands DecimatedTransform::forward(std::span<const double> signal,
                                            const WaveletFilter& filter, int levels,
-                                           DenoiseBoundary boundary) {
+                                           DenoiseBoundary boundary, WorkerPool* pool) {
     DecimatedBands bands;
+    DecimatedWork work{{}, {}, pool};
     std::span<const double> x = signal;
     for (int j = 0; j < levels; ++j) {
         bands.inputLength.push_back(x.size());
         const LevelGeometry where = geometry(x.size(), filter.length(), boundary);
         bands.held.push_back(where.inputLength < x.size() ? std::optional(x.back()) : std::nullopt);
         std::vector<double> low, high;
-        analyse(x, where, filter, low, high);
+        analyse(x, where, filter, low, high, work);
         bands.detail.push_back(std::move(high));
         bands.approximation = std::move(low);
         x = bands.approximation;
@@ -148,15 +127,16 @@ DecimatedBands DecimatedTransform::forward(std::span<const double> signal,
 
 std::vector<double> DecimatedTransform::inverse(const DecimatedBands& bands,
                                                 const WaveletFilter& filter,
-                                                DenoiseBoundary boundary) {
+                                                DenoiseBoundary boundary, WorkerPool* pool) {
+    DecimatedWork work{{}, {}, pool};
     const std::size_t longest = bands.inputLength.empty() ? 0 : bands.inputLength[0];
     std::vector<double> x = bands.approximation, up;
     x.reserve(longest);
     up.reserve(longest);
     for (std::size_t j = bands.detail.size(); j-- > 0;) {
         const LevelGeometry where = geometry(bands.inputLength[j], filter.length(), boundary);
-        up.assign(bands.inputLength[j], 0.0);
-        synthesise(x, bands.detail[j], where, filter, up);
+        up.resize(bands.inputLength[j]);
+        synthesise(x, bands.detail[j], where, filter, up, work);
         if (bands.held[j])
             up.back() = *bands.held[j];
         std::swap(x, up);

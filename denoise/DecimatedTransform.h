@@ -2,6 +2,7 @@
 
 #include "denoise/Denoise.h"
 #include "filters/WaveletFilter.h"
+#include "transform/FilterStep.h"
 
 #include <cstddef>
 #include <optional>
@@ -23,7 +24,10 @@
 //              inverse: the same y on positions 2i + 2 - L + k, kept where they lie in
 //              0 .. n_(j-1) - 1.
 //
-// Every sum starts at 0 and runs k rising, so the transform is reproducible to the bit. Both
+// Every sum starts at 0 and runs k rising, so the transform is reproducible to the bit; the
+// inverse's window entries add h[k] a[i] + g[k] d[i] as one term. Each level is a FilterStep
+// (step 2 forward; paired terms, outputs interleaved, inverse); a pool shares its blocks out,
+// with the same bits for any thread count. Both
 // boundaries are orthonormal where the filter is (the symmetric one through its redundant
 // coefficients at the ends), and inverse(forward(x)) = x up to rounding.
 struct DecimatedBands {
@@ -36,7 +40,7 @@ struct DecimatedBands {
 class DecimatedTransform {
 public:
     static DecimatedBands forward(std::span<const double> signal, const WaveletFilter& filter,
-                                  int levels, DenoiseBoundary boundary);
+                                  int levels, DenoiseBoundary boundary, WorkerPool* pool = nullptr);
     static std::vector<double> inverse(const DecimatedBands& bands, const WaveletFilter& filter,
-                                       DenoiseBoundary boundary);
+                                       DenoiseBoundary boundary, WorkerPool* pool = nullptr);
 };

@@ -3,6 +3,7 @@
 #include "denoise/AutomaticDenoiser.h"
 #include "denoise/BandShrinker.h"
 #include "denoise/DecimatedTransform.h"
+#include "denoise/DenoiseWorkspace.h"
 #include "denoise/NoiseEstimate.h"
 #include "denoise/NoiseLevel.h"
 #include "denoise/StationaryTransform.h"
@@ -29,11 +30,32 @@ double stationaryUnit(int level) {
     return std::ldexp(level % 2 ? std::numbers::sqrt2 / 2 : 1.0, -(level / 2));
 }
 
+// Shrinks a band; every rule but block shrinks each coefficient on its own, so the pool's threads
+// take a part of the band each.
+void shrinkBand(const BandShrinker& shrinker, const DenoiseOptions& options, std::span<double> band,
+                double scale, std::size_t phases, WorkerPool* pool) {
+    constexpr std::size_t leastPart = 1 << 14;
+    const std::size_t parts = pool
+                                  ? std::min<std::size_t>(static_cast<std::size_t>(pool->threads()),
+                                                          band.size() / leastPart)
+                                  : 1;
+    if (options.rule == DenoiseRule::block || parts <= 1) {
+        shrinker.shrink(band, scale, phases);
+        return;
+    }
+    pool->run(static_cast<int>(parts), [&](int k) {
+        const std::size_t first = band.size() * static_cast<std::size_t>(k) / parts;
+        const std::size_t end = band.size() * static_cast<std::size_t>(k + 1) / parts;
+        shrinker.shrink(band.subspan(first, end - first), scale, phases);
+    });
+}
+
 // Estimates and shrinks the detail bands in place, finest first, recording sigma_j and t_j. A
 // stationary band j holds 2^j interleaved decimated bands in 2^(-j/2) of their units; its rules
 // read the first of them, that of shift 0, rescaled.
 void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
-                   const DenoiseOptions& options, const Lengths& lengths, DenoiseResult& result) {
+                   const DenoiseOptions& options, const Lengths& lengths, DenoiseResult& result,
+                   WorkerPool* pool) {
     double finest = 0.0;
     for (std::size_t j = 0; j < detail.size(); ++j) {
         const int level = static_cast<int>(j) + 1;
@@ -56,9 +78,10 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
         // The symmetric extension's bands hold each coefficient twice.
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
-        const BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
-        const double degrees = shrinker.shrink(detail[j], scale, phases);
-        result.degrees.push_back(degrees * static_cast<double>(count) /
+        BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
+        shrinker.fit(detail[j], scale);
+        shrinkBand(shrinker, options, detail[j], scale, phases, pool);
+        result.degrees.push_back(shrinker.degrees() * static_cast<double>(count) /
                                  static_cast<double>(detail[j].size()));
         result.sigma.push_back(sigma);
         result.threshold.push_back(shrinker.threshold());
@@ -67,23 +90,23 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
 
 DenoiseResult decimated(std::span<const double> signal, const WaveletFilter& filter, int levels,
                         DenoiseBoundary boundary, const DenoiseOptions& options,
-                        const Lengths& lengths) {
-    DecimatedBands bands = DecimatedTransform::forward(signal, filter, levels, boundary);
+                        const Lengths& lengths, WorkerPool* pool) {
+    DecimatedBands bands = DecimatedTransform::forward(signal, filter, levels, boundary, pool);
     DenoiseResult result;
-    shrinkDetails(bands.detail, false, options, lengths, result);
-    result.samples = DecimatedTransform::inverse(bands, filter, boundary);
+    shrinkDetails(bands.detail, false, options, lengths, result, pool);
+    result.samples = DecimatedTransform::inverse(bands, filter, boundary, pool);
     return result;
 }
 
 DenoiseResult stationary(std::span<const double> signal, const WaveletFilter& filter, int levels,
-                         const DenoiseOptions& options, const Lengths& lengths) {
-    // This thread's bands and output, kept from signal to signal (see StationaryTransform.h).
-    thread_local StationaryBands bands;
-    thread_local std::vector<double> restored;
-    StationaryTransform::forward(signal, filter, levels, bands);
+                         const DenoiseOptions& options, const Lengths& lengths,
+                         DenoiseWorkspace& workspace) {
+    StationaryBands& bands = workspace.bands;
+    std::vector<double>& restored = workspace.restored;
+    StationaryTransform::forward(signal, filter, levels, bands, workspace.pool());
     DenoiseResult result;
-    shrinkDetails(bands.detail, true, options, lengths, result);
-    StationaryTransform::inverse(bands, filter, restored);
+    shrinkDetails(bands.detail, true, options, lengths, result, workspace.pool());
+    StationaryTransform::inverse(bands, filter, restored, workspace.pool());
     // The symmetric extension's second half is the mirror image: only the signal's part is kept.
     result.samples.assign(restored.begin(),
                           restored.begin() + static_cast<std::ptrdiff_t>(lengths.signal));
@@ -93,7 +116,8 @@ DenoiseResult stationary(std::span<const double> signal, const WaveletFilter& fi
 // The mean over shifts s = 0 .. S-1 of the periodic decimated denoiser of the signal shifted
 // cyclically by s, shifted back, added in s order; the estimates are those of shift 0.
 DenoiseResult cycleSpun(std::span<const double> signal, const WaveletFilter& filter, int levels,
-                        int shifts, const DenoiseOptions& options, const Lengths& lengths) {
+                        int shifts, const DenoiseOptions& options, const Lengths& lengths,
+                        WorkerPool* pool) {
     const std::size_t n = signal.size();
     std::vector<double> sum(n, 0.0), rotated(n);
     DenoiseResult first;
@@ -102,7 +126,7 @@ DenoiseResult cycleSpun(std::span<const double> signal, const WaveletFilter& fil
         for (std::size_t i = 0; i < n; ++i)
             rotated[i] = signal[(i + shift) % n];
         DenoiseResult one =
-            decimated(rotated, filter, levels, DenoiseBoundary::periodic, options, lengths);
+            decimated(rotated, filter, levels, DenoiseBoundary::periodic, options, lengths, pool);
         for (std::size_t i = 0; i < n; ++i)
             sum[(i + shift) % n] += one.samples[i];
         if (s == 0)
@@ -218,22 +242,35 @@ int autoDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
     return std::min(maxDenoiseLevels(n, options), autoDenoiseDepthLimit);
 }
 
+int practicalShifts(std::size_t n, const DenoiseOptions& options) {
+    return options.shifts > 0 && static_cast<std::size_t>(options.shifts) >= n
+               ? DenoiseOptions::allShifts
+               : options.shifts;
+}
+
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options) {
+    DenoiseWorkspace workspace;
+    return denoise(samples, options, workspace);
+}
+
+DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options,
+                      DenoiseWorkspace& workspace) {
     const std::size_t n = samples.size();
     if (n < 2)
         throw std::invalid_argument("denoising needs at least 2 samples, not " + std::to_string(n));
     const WaveletFilter filter = WaveletFilter::named(options.wavelet);
     check(samples, options, maxDenoiseLevels(n, options));
     if (options.noise == DenoiseNoise::automatic)
-        return denoiseWithNoiseEstimate(samples, options,
-                                        NoiseEstimate::of(samples, filter, options.boundary));
+        return denoiseWithNoiseEstimate(
+            samples, options, NoiseEstimate::of(samples, filter, options.boundary), workspace);
     if (options.rule == DenoiseRule::automatic)
-        return denoiseAutomatically(samples, options);
+        return denoiseAutomatically(samples, options, workspace);
     const int levels = options.levels.value_or(autoDenoiseLevels(n, options));
 
     DenoiseResult result;
     if (options.shifts == 1) {
-        result = decimated(samples, filter, levels, options.boundary, options, {n, n});
+        result =
+            decimated(samples, filter, levels, options.boundary, options, {n, n}, workspace.pool());
     } else {
         const std::vector<double> extended =
             options.boundary == DenoiseBoundary::symmetric
@@ -241,8 +278,9 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
                 : std::vector<double>(samples.begin(), samples.end());
         const Lengths lengths = {n, extended.size()};
         result = options.shifts == DenoiseOptions::allShifts
-                     ? stationary(extended, filter, levels, options, lengths)
-                     : cycleSpun(extended, filter, levels, options.shifts, options, lengths);
+                     ? stationary(extended, filter, levels, options, lengths, workspace)
+                     : cycleSpun(extended, filter, levels, options.shifts, options, lengths,
+                                 workspace.pool());
         result.samples.resize(n);
     }
     result.levels = levels;

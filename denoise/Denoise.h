@@ -109,6 +109,17 @@ struct DenoiseResult {
 // a given sigma that is negative or not finite, block, sureLet or automatic with a thresholding
 // function, or samples that are too few or not finite. std::bad_alloc passes through.
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options);
+// The same, in the caller's workspace (denoise/DenoiseWorkspace.h): its buffers, kept from call to
+// call, and its threads; the same bits for every thread count.
+class DenoiseWorkspace;
+DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options,
+                      DenoiseWorkspace& workspace);
+
+// The shifts for n samples that front ends run: options.shifts, or allShifts where that asks for
+// n or more. Cycle spinning costs a decimated denoiser per shift, so n of them on a long signal
+// run for hours where the stationary transform, the mean over all n cyclic shifts with shift 0's
+// thresholds, takes a moment; denoise itself runs S = n literally.
+int practicalShifts(std::size_t n, const DenoiseOptions& options);
 
 // The deepest J the options allow for a signal of n samples: the largest J whose last split
 // still reads at least as many samples as the filter has taps, n / 2^(J-1) >= L, and 1 at least.

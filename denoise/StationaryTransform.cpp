@@ -1,6 +1,5 @@
 #include "denoise/StationaryTransform.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -14,79 +13,71 @@ std::vector<double> scaled(const std::vector<double>& taps) {
     return out;
 }
 
-// Outputs are computed a chunk at a time, every tap over the chunk in turn, so that the chunk
-// stays in the first-level cache; each output still adds its terms in tap order.
-constexpr std::size_t chunk = 1024;
-
-// out[i] += c * in[(i + offset) mod N] for i in [begin, end), offset < N: two contiguous runs.
-void addShifted(std::vector<double>& out, const std::vector<double>& in, double c,
-                std::size_t offset, std::size_t begin, std::size_t end) {
-    const std::size_t n = in.size();
-    const std::size_t split = std::clamp(n - offset, begin, end);
-    for (std::size_t i = begin; i < split; ++i)
-        out[i] += c * in[i + offset];
-    for (std::size_t i = split; i < end; ++i)
-        out[i] += c * in[i + offset - n];
-}
-
-// (2^level k) mod n for every tap k of a level, without overflow.
-std::vector<std::size_t> tapOffsets(int level, int taps, std::size_t n) {
-    std::size_t spacing = 1 % n;
+// (2^level) mod n, without overflow: the level's spacing, reduced as the period allows.
+long long spacingOf(int level, long long n) {
+    long long spacing = 1 % n;
     for (int j = 0; j < level; ++j)
         spacing = 2 * spacing % n;
-    std::vector<std::size_t> out(static_cast<std::size_t>(taps));
-    for (std::size_t k = 0; k < out.size(); ++k)
-        out[k] = spacing * k % n;
-    return out;
+    return spacing;
+}
+
+// Terms k rising of taps at offsets sign (s k mod n): every window stays within one period.
+std::vector<FilterStep::Term> spacedTerms(const std::vector<double>& taps, int input,
+                                          long long spacing, long long n, long long sign) {
+    std::vector<FilterStep::Term> terms;
+    for (std::size_t k = 0; k < taps.size(); ++k)
+        terms.push_back({taps[k], input, sign * (spacing * static_cast<long long>(k) % n)});
+    return terms;
 }
 
 } // namespace
 
 void StationaryTransform::forward(std::span<const double> signal, const WaveletFilter& filter,
-                                  int levels, StationaryBands& bands) {
+                                  int levels, StationaryBands& bands, WorkerPool* pool) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
-    const std::size_t n = signal.size();
+    const auto n = static_cast<long long>(signal.size());
     std::vector<double>& v = bands.approximation;
     std::vector<double>& low = bands.scratch;
     v.assign(signal.begin(), signal.end());
     bands.detail.resize(static_cast<std::size_t>(levels));
     for (int j = 0; j < levels; ++j) {
         std::vector<double>& high = bands.detail[static_cast<std::size_t>(j)];
-        low.assign(n, 0.0);
-        high.assign(n, 0.0);
-        const std::vector<std::size_t> offsets = tapOffsets(j, filter.length(), n);
-        for (std::size_t begin = 0; begin < n; begin += chunk) {
-            const std::size_t end = std::min(begin + chunk, n);
-            for (int k = 0; k < filter.length(); ++k) {
-                addShifted(low, v, h[k], offsets[k], begin, end);
-                addShifted(high, v, g[k], offsets[k], begin, end);
-            }
-        }
+        low.resize(signal.size());
+        high.resize(signal.size());
+        const long long spacing = spacingOf(j, n);
+        FilterStep step;
+        step.inputs[0] = v.data();
+        step.length = n;
+        step.channels = {{spacedTerms(h, 0, spacing, n, 1), low.data(), n},
+                         {spacedTerms(g, 0, spacing, n, 1), high.data(), n}};
+        step.run(bands.steps, pool);
         v.swap(low);
     }
 }
 
 void StationaryTransform::inverse(StationaryBands& bands, const WaveletFilter& filter,
-                                  std::vector<double>& out) {
+                                  std::vector<double>& out, WorkerPool* pool) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     std::vector<double>& v = out;
     std::vector<double>& up = bands.scratch;
     v.assign(bands.approximation.begin(), bands.approximation.end());
-    const std::size_t n = v.size();
+    const auto n = static_cast<long long>(v.size());
     for (int j = static_cast<int>(bands.detail.size()); j-- > 0;) {
-        up.assign(n, 0.0);
-        // (n - s k) mod N: the forward offsets of the opposite sign.
-        std::vector<std::size_t> offsets = tapOffsets(j, filter.length(), n);
-        for (std::size_t& offset : offsets)
-            offset = offset == 0 ? 0 : n - offset;
-        for (std::size_t begin = 0; begin < n; begin += chunk) {
-            const std::size_t end = std::min(begin + chunk, n);
-            for (int k = 0; k < filter.length(); ++k) {
-                addShifted(up, v, h[k], offsets[k], begin, end);
-                addShifted(up, bands.detail[static_cast<std::size_t>(j)], g[k], offsets[k], begin,
-                           end);
-            }
-        }
+        up.resize(v.size());
+        // The low-pass term of tap k, then its high-pass term, k rising.
+        const long long spacing = spacingOf(j, n);
+        const std::vector<FilterStep::Term> low = spacedTerms(h, 0, spacing, n, -1),
+                                            high = spacedTerms(g, 1, spacing, n, -1);
+        FilterStep step;
+        step.inputs[0] = v.data();
+        step.inputs[1] = bands.detail[static_cast<std::size_t>(j)].data();
+        step.length = n;
+        step.channels.resize(1);
+        for (std::size_t k = 0; k < low.size(); ++k)
+            step.channels[0].terms.insert(step.channels[0].terms.end(), {low[k], high[k]});
+        step.channels[0].out = up.data();
+        step.channels[0].count = n;
+        step.run(bands.steps, pool);
         v.swap(up);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filters/WaveletFilter.h"
+#include "transform/FilterStep.h"
 
 #include <span>
 #include <vector>
@@ -13,7 +14,9 @@
 // of 2^J, the decimated periodic transform of x shifted cyclically by r (x[(n + r) mod N]) has
 // the level-j detail coefficients 2^(j/2) W_j[r + 2^j i]; so thresholding W_j at t 2^(-j/2) and
 // inverting gives the mean over all N shifts of the decimated denoiser with thresholds t.
-// Every sum starts at 0 and runs k rising, so the transform is reproducible to the bit.
+// Every sum starts at 0 and runs k rising (the inverse's low-pass term of k before its
+// high-pass one), so the transform is reproducible to the bit. Each level is one FilterStep at
+// step 1 with spacing s; a pool shares its blocks out (the same bits for any thread count).
 //
 // The bands and the inverse's output are the caller's, so that a caller denoising signal after
 // signal keeps their memory: fresh vectors for every level of every signal cost more than the
@@ -22,14 +25,15 @@ struct StationaryBands {
     std::vector<std::vector<double>> detail; // detail[j - 1] = W_j, N coefficients each
     std::vector<double> approximation;       // V_J
     std::vector<double> scratch; // the transforms' working level, no meaning between calls
+    FilterStep::Workspace steps; // the steps' buffers, no meaning between calls
 };
 
 class StationaryTransform {
 public:
     // Fills bands (levels detail bands and the approximation) whatever they held before.
     static void forward(std::span<const double> signal, const WaveletFilter& filter, int levels,
-                        StationaryBands& bands);
+                        StationaryBands& bands, WorkerPool* pool = nullptr);
     // Writes the signal that bands give into out; works in bands.scratch.
     static void inverse(StationaryBands& bands, const WaveletFilter& filter,
-                        std::vector<double>& out);
+                        std::vector<double>& out, WorkerPool* pool = nullptr);
 };

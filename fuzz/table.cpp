@@ -9,6 +9,7 @@
 #include "io/CellText.h"
 #include "io/CliError.h"
 #include "io/FileHead.h"
+#include "io/InputFile.h"
 #include "io/Precision.h"
 #include "io/TableFile.h"
 #include "io/TableLayout.h"
@@ -47,7 +48,8 @@ private:
 
 std::vector<std::unique_ptr<WSeries>> channelsOf(const std::string& path, const TableLayout& layout,
                                                  const TableFile::Choice& choice) {
-    TableFile table(path, "table", layout, choice);
+    const InputFile file(path, "table");
+    TableFile table(file, layout, choice);
     return table.takeChannels();
 }
 
@@ -73,13 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TableFile::Choice choice{{}, data[0] / 15 % 2 == 1};
     const MemoryFile input(data + 1, size - 1);
     try {
+        const InputFile file(input.path(), "table");
         const TableLayout layout =
-            TableLayout::assume(FileHead::ofFile(input.path()).lines(100), request, 0);
-        TableFile table(input.path(), "table", layout, choice);
+            TableLayout::assume(FileHead::ofFile(file).lines(100), request, 0);
+        TableFile table(file, layout, choice);
         const std::vector<std::unique_ptr<WSeries>> samples = table.takeChannels();
         const MemoryFile output;
         BufferedOutput out(output.descriptor());
-        table.write(samples, Precision::shortest(), out);
+        table.write(samples, Precision::shortest(), 0, out);
         if (!out.finish())
             std::abort();
         const std::vector<std::unique_ptr<WSeries>> again =

@@ -6,6 +6,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -78,6 +79,37 @@ double limited(double x, long long& clipped) {
     return x;
 }
 
+// The container that a name's suffix asks for; 0 for none.
+int containerNamedBy(const std::string& target) {
+    const std::size_t dot = target.rfind('.');
+    std::string suffix = dot == std::string::npos ? "" : target.substr(dot + 1);
+    for (char& c : suffix)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (suffix == "wav")
+        return SF_FORMAT_WAV;
+    if (suffix == "flac")
+        return SF_FORMAT_FLAC;
+    return suffix == "ogg" || suffix == "oga" ? SF_FORMAT_OGG : 0;
+}
+
+// The file's format in the container target asks for.
+int formatFor(int format, int bits, int channels, int samplerate, const std::string& target) {
+    const int container = containerNamedBy(target);
+    if (!container || container == (format & SF_FORMAT_TYPEMASK))
+        return format;
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = samplerate;
+    info.format = container | (format & SF_FORMAT_SUBMASK);
+    if (sf_format_check(&info))
+        return info.format;
+    if (container == SF_FORMAT_FLAC)
+        return container | (bits == 8    ? SF_FORMAT_PCM_S8
+                            : bits == 16 ? SF_FORMAT_PCM_16
+                                         : SF_FORMAT_PCM_24);
+    return container | (container == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_FLOAT);
+}
+
 } // namespace
 
 bool AudioFile::looksLikeAudio(std::string_view head) {
@@ -85,19 +117,19 @@ bool AudioFile::looksLikeAudio(std::string_view head) {
            head.starts_with("RF64") || head.starts_with("fLaC") || head.starts_with("OggS");
 }
 
-AudioFile::AudioFile(const std::string& path, std::string name) : name(std::move(name)) {
+AudioFile::AudioFile(const InputFile& input) : name(input.name()) {
     SF_INFO info{};
-    SoundHandle file(sf_open(path.c_str(), SFM_READ, &info));
+    input.rewind();
+    SoundHandle file(sf_open_fd(input.descriptor(), SFM_READ, &info, SF_FALSE));
     if (!file.get())
-        throw CliError(CliError::inputOutput,
-                       "cannot read " + this->name + ": " + sf_strerror(nullptr));
+        throw CliError::cannotRead(name, sf_strerror(nullptr));
     if (info.frames > INT_MAX)
-        throw CliError(CliError::inputOutput, this->name + " holds more samples per channel "
-                                                           "than a series can count");
+        throw CliError(CliError::inputOutput, name + " holds more samples per channel "
+                                                     "than a series can count");
     if (info.frames < 1 || info.channels < 1)
-        throw CliError(CliError::inputOutput, this->name + " holds no samples");
+        throw CliError(CliError::inputOutput, name + " holds no samples");
     const int frames = static_cast<int>(info.frames);
-    claim.emplace(MemoryBudget::require(frames, info.channels, this->name));
+    claim.emplace(MemoryBudget::require(frames, info.channels, name));
     samplerate = info.samplerate;
     format = info.format;
     bits = bitsOf(format);
@@ -111,8 +143,7 @@ AudioFile::AudioFile(const std::string& path, std::string name) : name(std::move
         const sf_count_t got = bits ? sf_readf_int(file.get(), integers.data(), want)
                                     : sf_readf_double(file.get(), reals.data(), want);
         if (got <= 0)
-            throw CliError(CliError::inputOutput,
-                           "cannot read " + this->name + ": " + sf_strerror(file.get()));
+            throw CliError::cannotRead(name, sf_strerror(file.get()));
         for (sf_count_t f = 0; f < got; ++f)
             for (int c = 0; c < info.channels; ++c) {
                 const std::size_t i = static_cast<std::size_t>(f * info.channels + c);
@@ -126,11 +157,13 @@ std::vector<std::unique_ptr<WSeries>> AudioFile::takeChannels() {
     return std::move(channels);
 }
 
-long long AudioFile::write(const std::vector<std::unique_ptr<WSeries>>& results, int fd) const {
+long long AudioFile::write(const std::vector<std::unique_ptr<WSeries>>& results, int fd,
+                           const std::string& target) const {
     SF_INFO info{};
     info.samplerate = samplerate;
     info.channels = static_cast<int>(results.size());
-    info.format = format;
+    info.format = formatFor(format, bits, info.channels, samplerate, target);
+    const int depth = bitsOf(info.format);
     SoundHandle file(sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE));
     if (!file.get())
         return -1;
@@ -144,13 +177,13 @@ long long AudioFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
             for (int c = 0; c < info.channels; ++c) {
                 const double x = results[c]->data[at + f];
                 const std::size_t i = static_cast<std::size_t>(f * info.channels + c);
-                if (bits)
-                    integers[i] = toInteger(x, bits, clipped);
+                if (depth)
+                    integers[i] = toInteger(x, depth, clipped);
                 else
-                    reals[i] = isFloatingPoint(format) ? x : limited(x, clipped);
+                    reals[i] = isFloatingPoint(info.format) ? x : limited(x, clipped);
             }
-        const sf_count_t put = bits ? sf_writef_int(file.get(), integers.data(), n)
-                                    : sf_writef_double(file.get(), reals.data(), n);
+        const sf_count_t put = depth ? sf_writef_int(file.get(), integers.data(), n)
+                                     : sf_writef_double(file.get(), reals.data(), n);
         if (put != n)
             return -1;
         at += n;

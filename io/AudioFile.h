@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/InputFile.h"
 #include "io/MemoryBudget.h"
 #include "series/WSeries.h"
 
@@ -20,16 +21,20 @@ public:
     // Whether a file with these first bytes is a WAV, FLAC or Ogg file.
     static bool looksLikeAudio(std::string_view head);
 
-    // Reads every channel; throws CliError (status 1) naming `name` for a file that libsndfile
-    // cannot read, that holds no samples or whose samples would not fit in memory.
-    AudioFile(const std::string& path, std::string name);
+    // Reads every channel of file from its start; throws CliError (status 1) naming the file for
+    // one that libsndfile cannot read, that holds no samples or whose samples would not fit in
+    // memory.
+    explicit AudioFile(const InputFile& file);
 
     // The channels, in file order; callable once.
     std::vector<std::unique_ptr<WSeries>> takeChannels();
 
-    // Writes the results (one per channel) to fd in the file's format; returns the number of
-    // samples clipped, or -1 when the write failed.
-    long long write(const std::vector<std::unique_ptr<WSeries>>& results, int fd) const;
+    // Writes the results (one per channel) to fd at the file's sample rate, in the file's format,
+    // or in the container that target's name asks for (.wav, .flac, .ogg or .oga) with the file's
+    // encoding where that container takes it, else 16 or 24 bits (FLAC), Vorbis (Ogg) or 32-bit
+    // floating point (WAV). Returns the number of samples clipped, or -1 when the write failed.
+    long long write(const std::vector<std::unique_ptr<WSeries>>& results, int fd,
+                    const std::string& target = "") const;
 
 private:
     std::string name;

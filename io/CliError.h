@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +12,15 @@ public:
     static constexpr int inputOutput = 1;
 
     CliError(int status, const std::string& message) : std::runtime_error(message), code(status) {}
+
+    // "cannot read NAME: REASON" (status 1), the one form every reader gives.
+    static CliError cannotRead(const std::string& name, const std::string& reason) {
+        return CliError(inputOutput, "cannot read " + name + (reason.empty() ? "" : ": ") + reason);
+    }
+    // The same with the reason of an errno value.
+    static CliError cannotRead(const std::string& name, int error) {
+        return cannotRead(name, std::strerror(error));
+    }
 
     int status() const { return code; }
 

@@ -18,14 +18,19 @@ bool DescriptorIo::writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-bool DescriptorIo::copyAll(int from, int to) {
+bool DescriptorIo::copyAll(int from, int to, long long limit) {
     char block[1 << 16];
-    while (true) {
+    for (long long copied = 0;;) {
         const ssize_t n = read(from, block, sizeof block);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return n == 0;
+        copied += n;
+        if (copied > limit) {
+            errno = EFBIG;
+            return false;
+        }
         if (!writeAll(to, {block, static_cast<std::size_t>(n)}))
             return false;
     }

@@ -7,18 +7,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Reads up to `most` bytes; false on a failed read, with errno.
-bool readUpTo(int fd, std::size_t most, std::string& bytes, bool& whole) {
+// Reads up to `most` bytes, from offset when it is not negative (which leaves the descriptor
+// where it stands), else from where it stands; false on a failed read, with errno.
+bool readUpTo(int fd, std::size_t most, off_t offset, std::string& bytes, bool& whole) {
     bytes.resize(most);
     std::size_t filled = 0;
     while (filled < most) {
-        const ssize_t n = read(fd, bytes.data() + filled, most - filled);
+        const ssize_t n = offset < 0 ? read(fd, bytes.data() + filled, most - filled)
+                                     : pread(fd, bytes.data() + filled, most - filled,
+                                             offset + static_cast<off_t>(filled));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -34,25 +36,22 @@ bool readUpTo(int fd, std::size_t most, std::string& bytes, bool& whole) {
 
 } // namespace
 
-FileHead FileHead::ofFile(const std::string& path) {
+FileHead FileHead::ofFile(const InputFile& file) {
     FileHead head;
-    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     // No larger than the file (and a byte to see its end), as small files come in thousands.
     struct stat status;
-    const std::size_t size = fd >= 0 && fstat(fd, &status) == 0
+    const std::size_t size = fstat(file.descriptor(), &status) == 0
                                  ? std::min(most, static_cast<std::size_t>(status.st_size) + 1)
                                  : most;
-    if (fd >= 0 && !readUpTo(fd, size, head.head, head.whole))
+    if (!readUpTo(file.descriptor(), size, 0, head.head, head.whole))
         head.head.clear();
-    if (fd >= 0)
-        close(fd);
     return head;
 }
 
 FileHead FileHead::ofStream(int fd, const std::string& name) {
     FileHead head;
-    if (!readUpTo(fd, most, head.head, head.whole))
-        throw CliError(CliError::inputOutput, "cannot read " + name + ": " + std::strerror(errno));
+    if (!readUpTo(fd, most, -1, head.head, head.whole))
+        throw CliError::cannotRead(name, errno);
     return head;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/InputFile.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -10,8 +12,9 @@ class FileHead {
 public:
     static constexpr std::size_t most = std::size_t{1} << 20;
 
-    // Of a regular file, from its start; empty when it cannot be read (its reader says why).
-    static FileHead ofFile(const std::string& path);
+    // Of a seekable input, from its start, which it leaves where it stands; empty when it cannot
+    // be read (its reader says why).
+    static FileHead ofFile(const InputFile& file);
     // Of a stream, from where it stands, which they are then taken from. Throws CliError (status
     // 1) naming `name` when a read fails.
     static FileHead ofStream(int fd, const std::string& name);

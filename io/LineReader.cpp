@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -14,25 +12,10 @@ namespace {
 // a batch, which makes the threads wait on each other), large enough for few system calls.
 constexpr std::size_t chunkSize = 1 << 16;
 
-[[noreturn]] void fail(const std::string& name, int error) {
-    throw CliError(CliError::inputOutput, "cannot read " + name + ": " + std::strerror(error));
-}
-
 } // namespace
 
-LineReader::LineReader(const std::string& path, const std::string& displayName)
-    : name(displayName), fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)), buffer(chunkSize) {
-    if (fd < 0)
-        fail(name, errno);
-    struct stat status;
-    if (fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-        close(fd);
-        fail(name, EISDIR);
-    }
-}
-
-LineReader::~LineReader() {
-    close(fd);
+LineReader::LineReader(const InputFile& file) : file(file), buffer(chunkSize) {
+    file.rewind();
 }
 
 // Moves the unread bytes to the front and appends what the file gives; false at its end.
@@ -44,17 +27,17 @@ bool LineReader::refill() {
     begin = 0;
     end = unread;
     if (end == buffer.size() && buffer.size() >= longestLine)
-        throw CliError(CliError::inputOutput, name + " line " + std::to_string(number + 1) +
+        throw CliError(CliError::inputOutput, file.name() + " line " + std::to_string(number + 1) +
                                                   " is longer than " +
                                                   std::to_string(longestLine >> 20) + " MiB");
     if (end == buffer.size())
         buffer.resize(buffer.size() * 2);
     while (true) {
-        const ssize_t n = read(fd, buffer.data() + end, buffer.size() - end);
+        const ssize_t n = read(file.descriptor(), buffer.data() + end, buffer.size() - end);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            fail(name, errno);
+            throw CliError::cannotRead(file.name(), errno);
         end += static_cast<std::size_t>(n);
         ended = n == 0;
         return n > 0;

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "io/InputFile.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Reads a file line by line through a buffer of fixed size (grown only for a longer line, up to
-// `longestLine`), so that a file of any size costs the same memory. A line is given without its
-// LF and without a CR before it; the last line needs no LF. A UTF-8 byte order mark before the
-// first line is not part of it.
+// Reads a file from its start line by line through a buffer of fixed size (grown only for a longer
+// line, up to `longestLine`), so that a file of any size costs the same memory. A line is given
+// without its LF and without a CR before it; the last line needs no LF. A UTF-8 byte order mark
+// before the first line is not part of it.
 class LineReader {
 public:
-    // Throws CliError (status 1), naming displayName, when the file cannot be opened.
-    LineReader(const std::string& path, const std::string& displayName);
-    ~LineReader();
-    LineReader(const LineReader&) = delete;
-    LineReader& operator=(const LineReader&) = delete;
+    // Reads file, which must outlive the reader, from its start. Throws CliError (status 1) when
+    // it cannot be moved there.
+    explicit LineReader(const InputFile& file);
 
     static constexpr std::size_t longestLine = std::size_t{1} << 24;
 
@@ -30,8 +30,7 @@ public:
 private:
     bool refill();
 
-    std::string name;
-    int fd;
+    const InputFile& file;
     std::vector<char> buffer;
     std::size_t begin = 0; // unread bytes are buffer[begin, end)
     std::size_t end = 0;

@@ -3,14 +3,20 @@
 #include "io/CliError.h"
 #include "platform/AvailableMemory.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace {
 
 std::mutex claiming;
 double claimed = 0.0; // bytes, under `claiming`
+std::atomic<double> workingBytes = MemoryBudget::shrinkageWorkingBytes;
 
 } // namespace
+
+void MemoryBudget::setWorkingBytesPerSample(double bytes) {
+    workingBytes = bytes;
+}
 
 MemoryBudget::Claim::~Claim() {
     const std::lock_guard lock(claiming);
@@ -21,7 +27,7 @@ MemoryBudget::Claim MemoryBudget::require(long long rows, long long channels,
                                           const std::string& what) {
     const long long samples = rows * channels;
     const double bytesPerSample =
-        static_cast<double>(sizeof(double) * (channels + workingCopies)) / channels;
+        (static_cast<double>(sizeof(double) * channels) + workingBytes) / channels;
     const double needed = static_cast<double>(samples) * bytesPerSample;
     const std::lock_guard lock(claiming);
     if (claimed == 0.0) {

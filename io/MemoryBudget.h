@@ -9,8 +9,10 @@
 // the system's figure does not yet show them.
 class MemoryBudget {
 public:
-    // Besides the samples, one channel in work: the transform's series, the result and a layer.
-    static constexpr int workingCopies = 3;
+    // Besides the samples, what one channel in work takes per sample: by default the shrinkage's
+    // transform series, result and layer. Set once, before any file is read, for the method run.
+    static constexpr double shrinkageWorkingBytes = 3 * sizeof(double);
+    static void setWorkingBytesPerSample(double bytes);
 
     // Memory claimed for one file, given back with the object.
     class Claim {

@@ -5,34 +5,46 @@
 #include "platform/ReplacingFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
-namespace {
+OutputFile::OutputFile(std::optional<std::string> name) : target(std::move(name)) {
+    if (!target)
+        return;
+    file = std::make_unique<ReplacingFile>(*target);
+    if (!file->isOpen())
+        fail(file->error());
+}
 
-[[noreturn]] void fail(const std::optional<std::string>& target, int error) {
+OutputFile::~OutputFile() = default;
+
+void OutputFile::fail(int error) const {
     throw CliError(CliError::inputOutput,
                    "cannot write the result to " +
                        (target ? FileName::quoted(*target) : std::string("standard output")) +
                        ": " + std::strerror(error ? error : EIO));
 }
 
-} // namespace
+void OutputFile::write(const std::function<bool(int fd)>& fill) {
+    // Whatever the C stream holds for standard output goes first.
+    if (!file)
+        std::fflush(stdout);
+    errno = 0;
+    if (!fill(file ? file->descriptor() : STDOUT_FILENO))
+        fail(errno);
+    if (file && !file->prepare())
+        fail(file->error());
+}
+
+void OutputFile::commit() {
+    if (file && !file->commit())
+        fail(file->error());
+}
 
 void OutputFile::save(const std::optional<std::string>& target,
                       const std::function<bool(int fd)>& fill) {
-    if (!target) {
-        errno = 0;
-        if (!fill(STDOUT_FILENO))
-            fail(target, errno);
-        return;
-    }
-    ReplacingFile file(*target);
-    if (!file.isOpen())
-        fail(target, file.error());
-    errno = 0;
-    if (!fill(file.descriptor()))
-        fail(target, errno);
-    if (!file.prepare() || !file.commit())
-        fail(target, file.error());
+    OutputFile file(target);
+    file.write(fill);
+    file.commit();
 }

@@ -1,10 +1,12 @@
 #include "io/SignalFile.h"
 
+#include "io/BufferedOutput.h"
 #include "io/CliError.h"
 #include "io/FileName.h"
 #include "platform/AvailableMemory.h"
 #include "platform/TextModeReader.h"
 #include "series/NumberScanner.h"
+#include "series/SampleLines.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,16 +14,10 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-CliError unreadable(const std::string& name, int error) {
-    return CliError(CliError::inputOutput,
-                    "cannot read " + SignalFile::describe(name) + ": " + std::strerror(error));
-}
 
 void checkMemory(long long samples, double bytesPerSample) {
     if (const auto message = AvailableMemory::shortfall(samples, bytesPerSample))
@@ -39,79 +35,88 @@ void grow(std::vector<double>& numbers, double bytesPerSample) {
     numbers.reserve(room);
 }
 
-// A stream that the reader leaves open: standard input as it is, a named file opened once here,
-// so that what is checked is what is read.
+// The input as a C stream of its own, which leaves the input's descriptor open.
 class InputStream {
 public:
-    explicit InputStream(const std::string& name) : name(name) {
-        if (name == "-") {
-            stream = stdin;
-        } else {
-            const int fd = open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0 || !(stream = fdopen(fd, "rb"))) {
-                const int error = errno;
-                if (fd >= 0)
-                    close(fd);
-                throw unreadable(name, error);
-            }
+    explicit InputStream(const InputFile& file) {
+        file.rewind();
+        const int fd = fcntl(file.descriptor(), F_DUPFD_CLOEXEC, 0);
+        if (fd < 0 || !(stream = fdopen(fd, "rb"))) {
+            const int error = errno;
+            if (fd >= 0)
+                close(fd);
+            throw CliError::cannotRead(file.name(), error);
         }
-        struct stat status;
-        if (fstat(fileno(stream), &status) != 0)
-            throw unreadable(name, errno);
-        if (S_ISDIR(status.st_mode))
-            throw unreadable(name, EISDIR);
     }
-    ~InputStream() {
-        if (stream != stdin)
-            std::fclose(stream);
-    }
+    ~InputStream() { std::fclose(stream); }
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;
 
     std::FILE* get() const { return stream; }
 
 private:
-    std::string name;
     std::FILE* stream = nullptr;
 };
 
-std::vector<double> readNumbers(const std::string& name, std::size_t limit, double bytesPerSample) {
-    const InputStream input(name);
-    TextModeReader file(input.get());
+struct Numbers {
+    std::vector<double> values;
+    bool stoppedAtText = false;
+};
+
+Numbers readNumbers(const InputFile& input, std::size_t limit, double bytesPerSample) {
+    const InputStream stream(input);
+    TextModeReader file(stream.get());
     NumberScanner scanner(file);
-    std::vector<double> numbers;
+    Numbers numbers;
+    std::vector<double>& values = numbers.values;
     double value = 0.0;
-    while (numbers.size() < limit && scanner.extract(value)) {
+    while (values.size() < limit && scanner.extract(value)) {
         if (!std::isfinite(value))
-            throw CliError(CliError::inputOutput, SignalFile::describe(name) + ": number " +
-                                                      std::to_string(numbers.size() + 1) +
+            throw CliError(CliError::inputOutput, input.name() + ": number " +
+                                                      std::to_string(values.size() + 1) +
                                                       " lies beyond the range of a double");
-        if (numbers.size() == numbers.capacity())
-            grow(numbers, bytesPerSample);
-        numbers.push_back(value);
+        if (values.size() == values.capacity())
+            grow(values, bytesPerSample);
+        values.push_back(value);
     }
     if (file.error() != 0)
-        throw unreadable(name, file.error());
+        throw CliError::cannotRead(input.name(), file.error());
+    // The scanner stops on the byte it cannot take, or at the end of the data.
+    numbers.stoppedAtText = values.size() < limit && file.peek() >= 0;
     return numbers;
 }
 
 } // namespace
 
+bool SignalFile::write(const WSeries& series, const std::optional<Precision>& precision, int fd) {
+    BufferedOutput out(fd);
+    for (int i = 0; i < series.length; ++i) {
+        const double x = series.data[i];
+        if (!precision) {
+            out.commit(SampleLines::format(x, out.room(SampleLines::longest)));
+            continue;
+        }
+        out.commit(precision->format(x, out.room(Precision::longest)));
+        out.write("\n");
+    }
+    return out.finish();
+}
+
 std::string SignalFile::describe(const std::string& name) {
     return name == "-" ? "standard input" : FileName::quoted(name);
 }
 
-std::unique_ptr<WSeries> SignalFile::read(const std::string& name, std::optional<int> samples,
-                                          double bytesPerSample) {
+SignalFile::Reading SignalFile::read(const InputFile& file, std::optional<int> samples,
+                                     double bytesPerSample) {
     // A series counts its samples in an int, and one of fewer than 1 samples gets 1.
     const int limit = samples ? std::max(*samples, 1) : INT_MAX;
     if (samples)
         checkMemory(limit, bytesPerSample);
-    const std::vector<double> numbers =
-        readNumbers(name, static_cast<std::size_t>(limit), bytesPerSample);
-    if (numbers.empty())
-        throw CliError(CliError::inputOutput, describe(name) + " holds no number");
-    auto series = std::make_unique<WSeries>(samples ? *samples : static_cast<int>(numbers.size()));
-    std::copy(numbers.begin(), numbers.end(), series->data);
-    return series;
+    const Numbers numbers = readNumbers(file, static_cast<std::size_t>(limit), bytesPerSample);
+    if (numbers.values.empty())
+        throw CliError(CliError::inputOutput, file.name() + " holds no number");
+    auto series =
+        std::make_unique<WSeries>(samples ? *samples : static_cast<int>(numbers.values.size()));
+    std::copy(numbers.values.begin(), numbers.values.end(), series->data);
+    return {std::move(series), numbers.stoppedAtText};
 }

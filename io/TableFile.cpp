@@ -14,7 +14,7 @@ namespace {
 // Lines that hold cells: the header when there is one, then the rows.
 class TableLines {
 public:
-    TableLines(const std::string& path, const std::string& name) : reader(path, name) {}
+    explicit TableLines(const InputFile& file) : reader(file) {}
     bool next(std::string_view& line) {
         while (reader.next(line))
             if (!CellText::isBlank(line))
@@ -49,9 +49,8 @@ bool interpolate(WSeries& series) {
 
 } // namespace
 
-TableFile::TableFile(const std::string& path, std::string name, TableLayout layout,
-                     const Choice& choice)
-    : path(path), name(std::move(name)), layout(std::move(layout)) {
+TableFile::TableFile(const InputFile& file, TableLayout layout, const Choice& choice)
+    : file(file), name(file.name()), layout(std::move(layout)) {
     chooseColumns(choice);
     read(choice);
 }
@@ -87,7 +86,7 @@ void TableFile::chooseColumns(const Choice& choice) {
 // The rows are counted first, so that each series is made once at its length and the samples
 // are parsed straight into it: no copy, and a file too large fails before anything is held.
 long long TableFile::countRows() const {
-    TableLines lines(path, name);
+    TableLines lines(file);
     std::string_view line;
     long long rows = 0;
     while (lines.next(line))
@@ -123,7 +122,7 @@ bool TableFile::readRows(long long rows, bool interpolating, bool timeFirst) {
     for (std::size_t k = 0; k < processed.size(); ++k)
         channels.push_back(std::make_unique<WSeries>(static_cast<int>(rows)));
 
-    TableLines lines(path, name);
+    TableLines lines(file);
     std::string_view line;
     if (layout.header)
         lines.next(line);
@@ -184,9 +183,19 @@ std::vector<std::unique_ptr<WSeries>> TableFile::takeChannels() {
     return std::move(channels);
 }
 
+std::vector<std::string> TableFile::channelNames() const {
+    std::vector<std::string> names;
+    for (const std::size_t column : processed)
+        names.push_back(column < layout.names.size() ? "column '" + layout.names[column] + "'"
+                                                     : "column " + std::to_string(column + 1));
+    return names;
+}
+
 void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
-                      const Precision& precision, BufferedOutput& out) const {
-    LineReader reader(path, name);
+                      const Precision& precision, char delimiter, BufferedOutput& out) const {
+    const bool rejoined =
+        delimiter && delimiter != layout.delimiter && layout.delimiter != CellText::whole;
+    LineReader reader(file);
     std::string_view line;
     std::vector<CellText::Span> cells;
     bool headerDue = layout.header;
@@ -196,7 +205,13 @@ void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
         if (reader.lineNumber() == 1 && reader.hadByteOrderMark())
             out.write(LineReader::byteOrderMarkBytes);
         if (CellText::isBlank(line) || headerDue) {
+            const bool header = headerDue && !CellText::isBlank(line);
             headerDue = headerDue && CellText::isBlank(line);
+            if (header && rejoined) {
+                CellText::split(line, layout.delimiter, cells);
+                rejoin(line, cells, nullptr, 0, precision, delimiter, out);
+                continue;
+            }
             out.write(line);
             out.write("\n");
             continue;
@@ -204,6 +219,10 @@ void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
         CellText::split(line, layout.delimiter, cells);
         if (cells.size() != layout.columns() || row == rows)
             throw changed();
+        if (rejoined) {
+            rejoin(line, cells, &results, row++, precision, delimiter, out);
+            continue;
+        }
         std::size_t copied = 0;
         for (std::size_t k = 0; k < processed.size(); ++k) {
             const CellText::Span cell = cells[processed[k]];
@@ -217,4 +236,59 @@ void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
     }
     if (row != rows)
         throw changed();
+}
+
+namespace {
+
+// A cell as it goes into a line split by delimiter: in double quotes (its own doubled) where it
+// holds the delimiter or a quote and has none around it.
+void writeCell(std::string_view text, char delimiter, BufferedOutput& out) {
+    const bool quoted = text.size() >= 2 && text.front() == '"' && text.back() == '"';
+    if (quoted || text.find_first_of(std::string{delimiter, '"'}) == std::string_view::npos) {
+        out.write(text);
+        return;
+    }
+    out.write("\"");
+    for (const char c : text)
+        out.write(c == '"' ? std::string_view("\"\"") : std::string_view(&c, 1));
+    out.write("\"");
+}
+
+} // namespace
+
+void TableFile::rejoin(std::string_view line, const std::vector<CellText::Span>& cells,
+                       const std::vector<std::unique_ptr<WSeries>>* results, long long row,
+                       const Precision& precision, char delimiter, BufferedOutput& out) const {
+    std::size_t k = 0;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        if (c > 0)
+            out.write(std::string_view(&delimiter, 1));
+        if (results && k < processed.size() && processed[k] == c) {
+            out.commit(precision.format((*results)[k++]->data[row], out.room(Precision::longest)));
+            continue;
+        }
+        writeCell(line.substr(cells[c].begin, cells[c].size), delimiter, out);
+    }
+    out.write("\n");
+}
+
+void TableFile::writeColumns(const std::vector<std::string>& names,
+                             const std::vector<std::unique_ptr<WSeries>>& columns,
+                             const Precision& precision, char delimiter, BufferedOutput& out) {
+    const std::string_view split(delimiter ? &delimiter : ",", 1);
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        if (c > 0)
+            out.write(split);
+        writeCell(names[c], split[0], out);
+    }
+    if (!names.empty())
+        out.write("\n");
+    for (int row = 0; row < columns.front()->length; ++row) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            if (c > 0)
+                out.write(split);
+            out.commit(precision.format(columns[c]->data[row], out.room(Precision::longest)));
+        }
+        out.write("\n");
+    }
 }

@@ -1,6 +1,7 @@
 #include "python/DenoiseBinding.h"
 
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
 #include "python/RowWorkers.h"
 #include "python/SampleArray.h"
 
@@ -90,10 +91,17 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
     std::vector<std::string> noises(choices.size());
     {
         const py::gil_scoped_release unlocked;
-        runRows(in.size() / n, threads, [&](long long first, long long end) {
+        // Rows share the workers out; with fewer rows than workers each row's levels take the
+        // rest (a thread per 2^16 samples at most). The bits are the same either way.
+        const long long rows = in.size() / n;
+        const int perRow = static_cast<int>(std::clamp<long long>(
+            std::min<long long>(threads / std::max(rows, 1LL), n >> 16), 1, threads));
+        runRows(rows, threads, [&](long long first, long long end) {
+            DenoiseWorkspace workspace(perRow);
             for (long long r = first; r < end; ++r) {
-                const DenoiseResult estimate = denoise(
-                    std::span<const double>(source + r * n, static_cast<std::size_t>(n)), options);
+                const DenoiseResult estimate =
+                    denoise(std::span<const double>(source + r * n, static_cast<std::size_t>(n)),
+                            options, workspace);
                 std::copy(estimate.samples.begin(), estimate.samples.end(), result + r * n);
                 std::copy(estimate.sigma.begin(), estimate.sigma.end(), sigmaOut + r * depth);
                 std::copy(estimate.threshold.begin(), estimate.threshold.end(),

@@ -329,7 +329,8 @@ noise: 'auto' (the finest band's quietest part), 'mad', 'level-mad' (per level, 
     noise) or the noise deviation as a number.
 shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated).
 axis: the axis along which each signal lies; every 1-D slice is denoised alone.
-workers: threads that share the signals (-1: every core). The GIL is released meanwhile.
+workers: threads that share the signals (-1: every core), and with fewer signals than workers
+    each signal's levels; the result is the same for any count. The GIL is released meanwhile.
 return_info: also return {'levels': J, 'sigma': ..., 'threshold': ...}, the noise deviation
     and the threshold of each level (finest first), of shape x.shape without axis + (J,), and
     'choice' and 'noise': what the automatic rule chose with the risks it compared, and where

@@ -30,14 +30,31 @@ public:
     template <int Width, int SourceRows = 1, int OutputRows = 1>
     [[gnu::always_inline]] static inline void correlate(double* out, long long count,
                                                         const double* coef,
-                                                        const double* const* src, int terms);
+                                                        const double* const* src, int terms) {
+        sums<Width, SourceRows, OutputRows, false, false>(out, count, coef, src, terms);
+    }
+
+    // As correlate<Width>(), for out and sources at any address (FilterStep reads a series at
+    // every shift, so most of its sources lie between vectors). With Paired, the terms come in
+    // pairs that are added to each other before they join the sum:
+    //   out[u] = ((0.0 + (c[0] src[0][u] + c[1] src[1][u])) + (c[2] src[2][u] + c[3] src[3][u]))
+    //            + ...,   terms even.
+    template <int Width, bool Paired>
+    [[gnu::always_inline]] static inline void sumTerms(double* out, long long count,
+                                                       const double* coef, const double* const* src,
+                                                       int terms) {
+        sums<Width, 1, 1, true, Paired>(out, count, coef, src, terms);
+    }
 
 private:
-    // out's rows u .. u + Rows Width - 1, as correlate() computes them.
-    template <int Width, int SourceRows, int OutputRows, int Rows>
-    [[gnu::always_inline]] static inline void correlateRows(double* out, long long u,
-                                                            const double* coef,
-                                                            const double* const* src, int terms);
+    template <int Width, int SourceRows, int OutputRows, bool Unaligned, bool Paired>
+    [[gnu::always_inline]] static inline void sums(double* out, long long count, const double* coef,
+                                                   const double* const* src, int terms);
+
+    // out's rows u .. u + Rows Width - 1, as sums() computes them.
+    template <int Width, int SourceRows, int OutputRows, bool Unaligned, bool Paired, int Rows>
+    [[gnu::always_inline]] static inline void sumRows(double* out, long long u, const double* coef,
+                                                      const double* const* src, int terms);
 
     // Blocks of this many vectors keep enough independent add chains in flight to hide the add
     // latency; each lane is one output whose terms are added strictly in order.
@@ -45,54 +62,86 @@ private:
     static constexpr int copies = InstructionSet::coefficientCopies;
 };
 
-template <int Width, int SourceRows, int OutputRows>
-inline void FilterKernels::correlate(double* out, long long count, const double* coef,
-                                     const double* const* src, int terms) {
+template <int Width, int SourceRows, int OutputRows, bool Unaligned, bool Paired>
+inline void FilterKernels::sums(double* out, long long count, const double* coef,
+                                const double* const* src, int terms) {
     static_assert(Width <= copies, "a coefficient vector must fit its copies");
     constexpr long long block = static_cast<long long>(Width) * rows;
     long long u = 0;
     for (; u + block <= count; u += block)
-        correlateRows<Width, SourceRows, OutputRows, rows>(out, u, coef, src, terms);
+        sumRows<Width, SourceRows, OutputRows, Unaligned, Paired, rows>(out, u, coef, src, terms);
     // The whole vectors left, in blocks of 4, 2 and 1: a single vector's sum is one chain of
     // dependent adds, and a small node's outputs are mostly such leftovers.
     static_assert(rows <= 8, "the leftovers must fit blocks of 4, 2 and 1");
     if (u + 4 * Width <= count) {
-        correlateRows<Width, SourceRows, OutputRows, 4>(out, u, coef, src, terms);
+        sumRows<Width, SourceRows, OutputRows, Unaligned, Paired, 4>(out, u, coef, src, terms);
         u += 4 * Width;
     }
     if (u + 2 * Width <= count) {
-        correlateRows<Width, SourceRows, OutputRows, 2>(out, u, coef, src, terms);
+        sumRows<Width, SourceRows, OutputRows, Unaligned, Paired, 2>(out, u, coef, src, terms);
         u += 2 * Width;
     }
     if (u + Width <= count) {
-        correlateRows<Width, SourceRows, OutputRows, 1>(out, u, coef, src, terms);
+        sumRows<Width, SourceRows, OutputRows, Unaligned, Paired, 1>(out, u, coef, src, terms);
         u += Width;
     }
     for (; u < count; ++u) {
+        const long long at = (u - u % Width) * SourceRows + u % Width;
         double sum = 0.0;
-        for (int t = 0; t < terms; ++t)
-            sum += coef[t * copies] * src[t][(u - u % Width) * SourceRows + u % Width];
+        if constexpr (Paired) {
+            for (int t = 0; t < terms; t += 2)
+                sum += coef[t * copies] * src[t][at] + coef[(t + 1) * copies] * src[t + 1][at];
+        } else {
+            for (int t = 0; t < terms; ++t)
+                sum += coef[t * copies] * src[t][at];
+        }
         out[(u - u % Width) * OutputRows + u % Width] = sum;
     }
 }
 
-template <int Width, int SourceRows, int OutputRows, int Rows>
-inline void FilterKernels::correlateRows(double* out, long long u, const double* coef,
-                                         const double* const* src, int terms) {
+template <int Width, int SourceRows, int OutputRows, bool Unaligned, bool Paired, int Rows>
+inline void FilterKernels::sumRows(double* out, long long u, const double* coef,
+                                   const double* const* src, int terms) {
     typedef typename Lanes<Width>::Vector V;
     static_assert(sizeof(V) == Width * sizeof(double));
     V sum[Rows];
 #pragma GCC unroll 16
     for (int r = 0; r < Rows; ++r)
         sum[r] = V{};
-    for (int t = 0; t < terms; ++t) {
-        V c;
-        std::memcpy(&c, coef + t * copies, sizeof c);
-        // Aligned loads, which the multiplies can take straight from memory.
-        const V* x = reinterpret_cast<const V*>(src[t] + u * SourceRows);
+    if constexpr (Paired) {
+        for (int t = 0; t < terms; t += 2) {
+            V c0, c1;
+            std::memcpy(&c0, coef + t * copies, sizeof c0);
+            std::memcpy(&c1, coef + (t + 1) * copies, sizeof c1);
 #pragma GCC unroll 16
-        for (int r = 0; r < Rows; ++r)
-            sum[r] += c * x[r * SourceRows];
+            for (int r = 0; r < Rows; ++r) {
+                V x0, x1;
+                std::memcpy(&x0, src[t] + u + r * Width, sizeof x0);
+                std::memcpy(&x1, src[t + 1] + u + r * Width, sizeof x1);
+                sum[r] += c0 * x0 + c1 * x1;
+            }
+        }
+    } else if constexpr (Unaligned) {
+        for (int t = 0; t < terms; ++t) {
+            V c;
+            std::memcpy(&c, coef + t * copies, sizeof c);
+#pragma GCC unroll 16
+            for (int r = 0; r < Rows; ++r) {
+                V x;
+                std::memcpy(&x, src[t] + u + r * Width, sizeof x);
+                sum[r] += c * x;
+            }
+        }
+    } else {
+        for (int t = 0; t < terms; ++t) {
+            V c;
+            std::memcpy(&c, coef + t * copies, sizeof c);
+            // Aligned loads, which the multiplies can take straight from memory.
+            const V* x = reinterpret_cast<const V*>(src[t] + u * SourceRows);
+#pragma GCC unroll 16
+            for (int r = 0; r < Rows; ++r)
+                sum[r] += c * x[r * SourceRows];
+        }
     }
     // Row by row, so that the sums go straight from registers to out.
 #pragma GCC unroll 16

@@ -23,7 +23,33 @@ using Isa = InstructionSet::Isa;
     LaneChain(chain).run<2>();
 }
 
+template <int Lanes>
+[[gnu::always_inline]] inline void sumTermsOf(double* out, long long count, const double* coef,
+                                              const double* const* src, int terms, bool paired) {
+    if (paired)
+        FilterKernels::sumTerms<Lanes, true>(out, count, coef, src, terms);
+    else
+        FilterKernels::sumTerms<Lanes, false>(out, count, coef, src, terms);
+}
+
+[[gnu::flatten]] void sumBaseline(double* out, long long count, const double* coef,
+                                  const double* const* src, int terms, bool paired) {
+    sumTermsOf<2>(out, count, coef, src, terms, paired);
+}
+
 #if defined(__x86_64__)
+[[gnu::target("avx2"), gnu::flatten]] void sumAvx2(double* out, long long count, const double* coef,
+                                                   const double* const* src, int terms,
+                                                   bool paired) {
+    sumTermsOf<4>(out, count, coef, src, terms, paired);
+}
+
+[[gnu::target("avx512f,avx512dq,avx512vl"), gnu::flatten]] void
+sumAvx512(double* out, long long count, const double* coef, const double* const* src, int terms,
+          bool paired) {
+    sumTermsOf<8>(out, count, coef, src, terms, paired);
+}
+
 [[gnu::target("avx2"), gnu::flatten]] void runAvx2(const StepBlocks& blocks) {
     StepBlocks(blocks).run<4>();
 }
@@ -73,13 +99,13 @@ bool never() {
 
 // One row per instruction set of Isa, baseline first.
 const Instance instances[] = {
-    {"baseline", {Isa::Baseline, 2, 16, runBaseline, chainBaseline, true}, always},
+    {"baseline", {Isa::Baseline, 2, 16, runBaseline, chainBaseline, true, sumBaseline}, always},
 #if defined(__x86_64__)
-    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2, true}, hasAvx2},
-    {"avx512", {Isa::Avx512, 8, 64, runAvx512, chainAvx512, false}, hasAvx512},
+    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2, true, sumAvx2}, hasAvx2},
+    {"avx512", {Isa::Avx512, 8, 64, runAvx512, chainAvx512, false, sumAvx512}, hasAvx512},
 #else
-    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr, false}, never},
-    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr, false}, never},
+    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr, false, nullptr}, never},
+    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr, false, nullptr}, never},
 #endif
 };
 

@@ -43,6 +43,9 @@ public:
         // Whether a rebuild's lowest levels run as a LaneChain: with eight lanes the chain gained
         // nothing at 2^14 and lost 7 to 13 % at 2^10 against the steps; with four, 4 to 11 %.
         bool chainsInverse;
+        // FilterKernels::sumTerms<lanes, paired> over count outputs (FilterStep's blocks).
+        void (*sumTerms)(double* out, long long count, const double* coef, const double* const* src,
+                         int terms, bool paired);
     };
 
     struct Choice {

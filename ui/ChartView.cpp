@@ -5,8 +5,10 @@
 #include <QValueAxis>
 
 ChartView::ChartView(const QString& name, QWidget* parent)
-    : QChartView(new CurveChart, parent), curveChart(static_cast<CurveChart*>(chart())),
-      zoom(this, curveChart), pan(curveChart) {
+    : ChartView(name, parent, new CurveChart) {}
+
+ChartView::ChartView(const QString& name, QWidget* parent, CurveChart* curves)
+    : QChartView(curves, parent), curveChart(curves), zoom(this, curveChart), pan(curveChart) {
     setObjectName(name);
     // As a child object of the view the chart and its curves can be found by name from the
     // window; the scene still deletes it, which takes it off this list.

@@ -12,6 +12,8 @@ class ChartView : public QChartView {
     Q_OBJECT
 public:
     ChartView(const QString& name, QWidget* parent);
+    // A view of another chart, which it takes.
+    ChartView(const QString& name, QWidget* parent, CurveChart* chart);
 
     CurveChart* curves() const { return curveChart; }
 

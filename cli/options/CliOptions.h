@@ -1,6 +1,7 @@
 #pragma once
 
 #include "denoise/Denoise.h"
+#include "io/FileFormat.h"
 #include "io/Precision.h"
 
 #include <optional>
@@ -24,15 +25,16 @@ struct CliOptions {
     } plotSize;
     std::optional<DenoiseOptions> denoise; // the blind denoiser instead of the shrinkage
     bool verbose = false;                  // the denoiser's estimates on standard error
+    int threads = 0; // --threads: those that denoise one signal; 0: one per core
 
     // Every INPUT; with more than one, output names the directory the results go to.
     std::vector<std::string> inputs;
     // Each INPUT into the directory output under its own name: several of them, or one named
     // INPUT with -o an existing directory (and neither --compare nor --plot).
     bool intoDirectory = false;
-    enum class Format { automatic, samples, table, audio };
-    Format format = Format::automatic;
-    std::optional<char> delimiter; // as CellText::split takes it
+    std::optional<FileFormat::Kind> format; // none: by the name and the contents
+    std::optional<int> channel;             // of a sound file, from 1; none: every channel
+    std::optional<char> delimiter;          // as CellText::split takes it
     std::optional<bool> header;
     std::vector<std::string> columns;
     bool interpolate = false;           // --missing interpolate

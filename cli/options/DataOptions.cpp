@@ -24,9 +24,18 @@ Tables:
   file whose numbers stop at such text is read up to it, as above, with a warning.
 
 Sound files:
-  WAV, FLAC and Ogg files (by name or contents) are read through libsndfile; every channel is
-  denoised and the result keeps the file's encoding and sample rate. Integer samples are
+  WAV, FLAC and Ogg files (by name or contents) are read through libsndfile; every channel, or
+  the one of --channel, is denoised and the result keeps the file's encoding and sample rate. Integer samples are
   rounded back to their depth; those beyond full scale are clipped, and their count reported.
+
+Output formats:
+  The result takes the format that -o names: .csv or .tsv a table (split at commas or tabs),
+  .wav, .flac, .ogg or .oga a sound file (at the input's rate, in its encoding where that
+  container takes it), .txt or no suffix text: a table in its own shape, else a sample file,
+  which holds one channel. Other names, standard output and the files of a batch keep the
+  input's format. A sample file or table has no sample rate and cannot become a sound file.
+  -c and --plot take tables and sound files too: -c scores each denoised column or channel
+  against the same one of the reference, --plot draws the one chosen by --column or --channel.
 
 Several files:
   wshrink-cli [OPTIONS] FILE... -o DIR writes each result to DIR under its file's name, with -j
@@ -106,6 +115,8 @@ void DataOptions::declare(CLI::App& app, DataOptions& data) {
         ->delimiter(',')
         ->type_name("C")
         ->group(group);
+    data.channelGiven = option("--channel", data.channel,
+                               "Sound file channel to denoise, from 1 (default: every one)", "N");
     option("--missing", data.missing,
            "error (default) or interpolate: empty cells and NaN in a table", "M");
     data.precisionGiven = option("--precision", data.precision,
@@ -116,11 +127,11 @@ void DataOptions::declare(CLI::App& app, DataOptions& data) {
 }
 
 void DataOptions::convert(const DataOptions& data, CliOptions& options) {
-    using Format = CliOptions::Format;
-    static const std::map<std::string, Format> formats{{"auto", Format::automatic},
-                                                       {"samples", Format::samples},
-                                                       {"table", Format::table},
-                                                       {"audio", Format::audio}};
+    using Kind = FileFormat::Kind;
+    static const std::map<std::string, std::optional<Kind>> formats{{"auto", std::nullopt},
+                                                                    {"samples", Kind::samples},
+                                                                    {"table", Kind::table},
+                                                                    {"audio", Kind::audio}};
     const auto format = formats.find(data.format);
     if (format == formats.end())
         refuse("--format: '" + data.format + "' must be auto, samples, table or audio");
@@ -140,6 +151,11 @@ void DataOptions::convert(const DataOptions& data, CliOptions& options) {
         if (!options.precision)
             refuse("--precision: '" + data.precision +
                    "' must be full or a count of digits from 1 to 17");
+    }
+    if (data.channelGiven->count()) {
+        options.channel = CommandLine::integerValue("--channel", data.channel);
+        if (*options.channel < 1)
+            refuse("--channel: '" + data.channel + "' is not a channel number (from 1)");
     }
     options.jobs = jobsOf(data.jobs);
     checkSeveral(options);

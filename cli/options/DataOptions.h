@@ -9,10 +9,10 @@
 
 // The options for data beyond sample files: tables, sound files, several inputs, precision.
 struct DataOptions {
-    std::string format = "auto", delimiter, missing = "error", precision, jobs = "0";
+    std::string format = "auto", delimiter, missing = "error", precision, jobs = "0", channel;
     std::vector<std::string> columns;
     bool header = false, noHeader = false;
-    const CLI::Option *delimiterGiven = nullptr, *precisionGiven = nullptr;
+    const CLI::Option *delimiterGiven = nullptr, *precisionGiven = nullptr, *channelGiven = nullptr;
 
     // Adds the options to app, to be stored in data.
     static void declare(CLI::App& app, DataOptions& data);

@@ -2,9 +2,12 @@
 
 #include "cli/options/CommandLine.h"
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
 #include "io/CliError.h"
 #include "io/SignalFile.h"
+#include "platform/DiagnosticStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <span>
 #include <stdexcept>
@@ -25,8 +28,11 @@ Denoising:
   noise deviation; --shifts takes 1 (the decimated transform), S (cycle
   spinning over S shifts) or all (the stationary transform); --levels N or auto. --verbose
   prints the method, and the noise deviation and threshold per level, on standard error. A
-  --levels or --shifts beyond what the input allows is a usage error (status 2), an input of
-  fewer than 2 samples an input error (status 1).
+  --levels beyond what the input allows is a usage error (status 2), an input of fewer than 2
+  samples an input error (status 1); --shifts S of at least the number of samples runs all
+  shifts, with a warning. --threads N shares one signal's work out to N threads (default: one
+  per core; with several INPUTs each file takes one, -j files at once); the result is the same
+  for every N.
 
   wshrink-cli --denoise examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
   wshrink-cli --rule sure --shifts 1 --verbose signal.txt -o out.txt
@@ -130,6 +136,13 @@ void printEstimates(const DenoiseOptions& options, const DenoiseResult& result) 
                      result.threshold[j]);
 }
 
+// What --threads asks for, or one per core; no more than a signal of n samples keeps busy (a
+// thread per 2^16 samples: below, starting one costs more than its share).
+int threadsFor(std::size_t n, int requested) {
+    const int wanted = requested > 0 ? requested : WorkerPool::hardwareThreads();
+    return static_cast<int>(std::clamp<std::size_t>(n >> 16, 1, static_cast<std::size_t>(wanted)));
+}
+
 } // namespace
 
 void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
@@ -151,6 +164,8 @@ void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
     typed.noiseGiven =
         option("--noise", typed.noise, "auto, mad, level-mad or a deviation", "SIGMA");
     typed.shiftsGiven = option("--shifts", typed.shifts, "1, a number of shifts, or all", "S|all");
+    typed.threadsGiven =
+        option("--threads", typed.threads, "Threads per signal (default: cores)", "N");
     app.add_flag("--verbose", typed.verbose, "Print the denoiser's estimates on standard error")
         ->group(group);
 }
@@ -165,6 +180,12 @@ void DenoiseCommand::convert(const CLI::App& app, const Typed& typed, CliOptions
                           given(typed.thresholdingGiven) || given(typed.noiseGiven) ||
                           given(typed.shiftsGiven);
     options.verbose = typed.verbose;
+    if (given(typed.threadsGiven)) {
+        options.threads = CommandLine::integerValue("--threads", typed.threads);
+        if (options.threads < 1)
+            throw CliError(CliError::usage,
+                           "--threads: '" + typed.threads + "' is below 1 (a count of threads)");
+    }
     if (!selected) {
         if (typed.verbose)
             throw CliError(CliError::usage, "--verbose reports the blind denoiser's estimates and "
@@ -191,15 +212,18 @@ void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeri
                                std::to_string(samples.size()) + " samples of " +
                                SignalFile::describe(options.input) + " allow with " +
                                denoising.wavelet + " (at most " + std::to_string(deepest) + ")");
-        if (static_cast<std::size_t>(denoising.shifts) > samples.size())
-            throw CliError(CliError::usage, "--shifts: " + std::to_string(denoising.shifts) +
-                                                " is more than the " +
-                                                std::to_string(samples.size()) + " samples of " +
-                                                SignalFile::describe(options.input));
     }
+    DenoiseOptions running = denoising;
+    running.shifts = practicalShifts(samples.size(), denoising);
+    if (running.shifts != denoising.shifts)
+        DiagnosticStream::write("warning: --shifts " + std::to_string(denoising.shifts) +
+                                " is at least the number of samples (" +
+                                std::to_string(samples.size()) +
+                                "): all shifts are run, as with --shifts all\n");
     DenoiseResult denoised;
     try {
-        denoised = denoise(samples, denoising);
+        DenoiseWorkspace workspace(threadsFor(samples.size(), options.threads));
+        denoised = denoise(samples, running, workspace);
     } catch (const std::invalid_argument& error) {
         throw CliError(CliError::inputOutput, "cannot denoise " +
                                                   SignalFile::describe(options.input) + ": " +
@@ -209,5 +233,5 @@ void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeri
     for (int i = 0; i < source.length; ++i)
         result.data[i] = denoised.samples[static_cast<std::size_t>(i)];
     if (options.verbose)
-        printEstimates(denoising, denoised);
+        printEstimates(running, denoised);
 }

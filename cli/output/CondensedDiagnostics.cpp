@@ -5,19 +5,27 @@
 
 #include <algorithm>
 
-CondensedDiagnostics::CondensedDiagnostics(std::FILE* target) : target(target) {
+CondensedDiagnostics::CondensedDiagnostics(std::FILE* target)
+    : sink([target](std::string_view line) {
+          const std::string out = withCrLf(line);
+          std::fwrite(out.data(), 1, out.size(), target);
+      }),
+      threadOnly(false) {
     DiagnosticStream::setCallback(
         [this](std::string_view text, long long count) { take(text, count); });
 }
 
-CondensedDiagnostics::~CondensedDiagnostics() {
-    DiagnosticStream::setCallback({});
-    flush();
+CondensedDiagnostics::CondensedDiagnostics(Sink sink) : sink(std::move(sink)), threadOnly(true) {
+    DiagnosticStream::setThreadCallback(
+        [this](std::string_view text, long long count) { take(text, count); });
 }
 
-void CondensedDiagnostics::put(std::string_view text) {
-    const std::string out = withCrLf(text);
-    std::fwrite(out.data(), 1, out.size(), target);
+CondensedDiagnostics::~CondensedDiagnostics() {
+    if (threadOnly)
+        DiagnosticStream::setThreadCallback({});
+    else
+        DiagnosticStream::setCallback({});
+    flush();
 }
 
 void CondensedDiagnostics::take(std::string_view text, long long count) {
@@ -26,13 +34,13 @@ void CondensedDiagnostics::take(std::string_view text, long long count) {
         last = text;
     }
     for (long long i = seen; i < std::min(seen + count, shown); ++i)
-        put(text);
+        sink(text);
     seen += count;
 }
 
 void CondensedDiagnostics::flush() {
     if (seen > shown)
-        put("... repeated " + std::to_string(seen - shown) + " more times\n");
+        sink("... repeated " + std::to_string(seen - shown) + " more times\n");
     seen = 0;
     last.clear();
 }

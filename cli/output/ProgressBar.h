@@ -8,7 +8,6 @@ class ProgressBar {
 public:
     explicit ProgressBar(std::FILE* out);
 
-    bool shown() const { return visible; }
     // Redraws the line.
     void draw(long long done, long long total, long long samples, double seconds);
     // Empties the line, so that a message can take its place.

@@ -1,5 +1,6 @@
 #include "cli/run/BatchRun.h"
 
+#include "cli/output/CondensedDiagnostics.h"
 #include "cli/output/ProgressBar.h"
 #include "cli/run/ChannelOperation.h"
 #include "cli/run/FileRun.h"
@@ -16,7 +17,9 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,12 +45,53 @@ std::vector<Task> tasksOf(const CliOptions& options, const std::string& director
     return tasks;
 }
 
+// The inputs by the file each is (device and inode), for a target that may be one of them under
+// another name. Built on first use: only a target with other hard links or reached through a link
+// can be, and statting every input would hold up the start of a large batch.
+class InputsByFile {
+public:
+    explicit InputsByFile(const std::vector<Task>& tasks) : tasks(tasks) {}
+
+    // The input that the file `target` describes is, or null.
+    const std::string* inputAt(const struct stat& target) {
+        std::call_once(built, [&] {
+            for (const Task& task : tasks)
+                if (struct stat status; stat(task.input.c_str(), &status) == 0)
+                    inputs.emplace(std::pair(status.st_dev, status.st_ino), task.input);
+        });
+        const auto found = inputs.find(std::pair(target.st_dev, target.st_ino));
+        return found == inputs.end() ? nullptr : &found->second;
+    }
+
+private:
+    const std::vector<Task>& tasks;
+    std::once_flag built;
+    std::map<std::pair<dev_t, ino_t>, std::string> inputs;
+};
+
 // Asked on the worker's thread: telling whether two names lead to one file takes a walk through
 // both paths, which would hold up the start of every file if done for all of them beforehand.
-std::string refusalOf(const Task& task) {
-    if (task.refusal.empty() && FileName::same(task.input, task.target))
-        return FileName::quoted(task.input) + " would replace itself; choose another -o DIR";
-    return task.refusal;
+// A target that is no regular file (a named pipe would hold the batch up until some reader came)
+// or that is another input under another name (written in place, that input would be lost) is
+// refused.
+std::string refusalOf(const Task& task, InputsByFile& inputs) {
+    if (!task.refusal.empty())
+        return task.refusal;
+    const std::string input = FileName::quoted(task.input), target = FileName::quoted(task.target);
+    if (FileName::same(task.input, task.target))
+        return input + " would replace itself; choose another -o DIR";
+    struct stat status, link;
+    if (stat(task.target.c_str(), &status) != 0)
+        return {};
+    if (!S_ISREG(status.st_mode))
+        return input + " would be written to " + target +
+               ", which is no regular file (a batch writes only regular files)";
+    const bool linked = lstat(task.target.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (status.st_nlink > 1 || linked)
+        if (const std::string* other = inputs.inputAt(status))
+            return input + " would be written to " + target + ", which is the input " +
+                   FileName::quoted(*other) + " under another name; choose another -o DIR";
+    return {};
 }
 
 // What the workers share with the thread that draws the progress.
@@ -93,15 +137,25 @@ private:
 };
 
 // Each file has options of its own, so that the messages of the channel operation name it.
-void runTask(const Task& task, const CliOptions& options, Progress& progress) {
+void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
+             Progress& progress) {
     const std::string name = SignalFile::describe(task.input);
     try {
-        if (const std::string refusal = refusalOf(task); !refusal.empty())
+        if (const std::string refusal = refusalOf(task, inputs); !refusal.empty())
             throw CliError(CliError::inputOutput, refusal);
         CliOptions own = options;
         own.input = task.input;
-        const FileRun::Outcome outcome =
-            FileRun::run(task.input, name, task.target, own, channelOperationFor(own));
+        FileRun::Outcome outcome;
+        {
+            // The engine's warnings, which say nothing of the file they are about, name it.
+            const CondensedDiagnostics diagnostics([&](std::string_view text) {
+                for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+                    end = std::min(text.find('\n', start), text.size());
+                    progress.report(name + ": " + std::string(text.substr(start, end - start)));
+                }
+            });
+            outcome = FileRun::run(task.input, task.target, own, channelOperationFor(own));
+        }
         if (!outcome.warning.empty())
             progress.report(outcome.warning);
         progress.finished(outcome.samples, true);
@@ -137,7 +191,10 @@ int BatchRun::run(const CliOptions& options) {
     // What each file's run copies: without the list of every input, a thousand strings a file.
     CliOptions perFile = options;
     perFile.inputs.clear();
+    // The files share the cores: -j of them at once, one thread each.
+    perFile.threads = 1;
     Progress progress(static_cast<long long>(tasks.size()));
+    InputsByFile inputs(tasks);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t workers = std::min<std::size_t>(
         options.jobs > 0 ? static_cast<unsigned>(options.jobs) : cores, tasks.size());
@@ -147,7 +204,7 @@ int BatchRun::run(const CliOptions& options) {
         for (std::size_t w = 0; w < workers; ++w)
             pool.emplace_back([&] {
                 for (std::size_t i; (i = next++) < tasks.size();)
-                    runTask(tasks[i], perFile, progress);
+                    runTask(tasks[i], perFile, inputs, progress);
             });
         progress.follow();
     }

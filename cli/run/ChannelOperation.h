@@ -9,6 +9,15 @@
 // length). Chosen once from the options; callable from several threads at once.
 using ChannelOperation = std::function<void(const WSeries& source, WSeries& result)>;
 
-// The blind denoiser of --denoise, else the layer-wise shrinkage of -k, -l and -p. Messages name
-// options.input; options must outlive the operation.
+// The blind denoiser of --denoise, else the layer-wise shrinkage of -k, -l and -p. A source or a
+// result that holds a NaN or an infinity throws CliError (status 1) before anything is written.
+// Messages name options.input; options must outlive the operation.
 ChannelOperation channelOperationFor(const CliOptions& options);
+
+// The memory the run of one channel holds at its peak per sample, its source and its result
+// included, for the method the options choose. Shrinkage: source, result, the transform's series
+// and a layer. The denoiser's figures follow its peaks (maximum resident set of 2^22 samples):
+// the decimated transform 26 bytes per sample, cycle spinning 109 (symmetric) and 61 (periodic),
+// the stationary transform 141, 269 and 333 at 4, 12 and 16 levels (symmetric) and 141 and 173
+// at 12 and 16 (periodic); without --levels the depth is taken at its most, 12.
+double peakBytesPerSample(const CliOptions& options);

@@ -2,14 +2,13 @@
 
 #include "cli/options/CliOptions.h"
 #include "cli/run/ChannelOperation.h"
-#include "io/FileHead.h"
-#include "io/Precision.h"
-#include "series/WSeries.h"
 
 #include <optional>
 #include <string>
 
-// One input file through its reader, the channel operation and its writer.
+// One input through its reader, the channel operation and its writer: the single INPUT of a run
+// and every file of a batch take this path. The input is opened once and its format decided once;
+// its samples are copied once, from the reader's numbers into the series.
 class FileRun {
 public:
     struct Outcome {
@@ -17,27 +16,18 @@ public:
         std::string warning; // for standard error, without the program's name; may be empty
     };
 
-    // The format an input is read in: the one asked for; else a sample file with -n, a table
-    // with a table option, a .csv or .tsv name or first lines that form a table, audio with an
-    // audio name or header, and a sample file otherwise. head holds the input's first bytes, or
-    // is null when they cannot be looked at (a pipe, which would lose them).
-    static CliOptions::Format formatOf(const std::string& name, const FileHead* head,
-                                       const CliOptions& options);
-    // The same for the file at path, looked at when it is a regular file.
-    static CliOptions::Format formatOf(const std::string& path, const CliOptions& options);
+    // Reads input ("-" for standard input) in its format (see formatOf in FileRun.cpp), applies
+    // operation to every chosen channel and writes the result to target (none: standard output)
+    // in the format that target's name asks for (see FileFormat; a batch keeps the input's),
+    // with the scores of options.compare and the picture of options.plot. Everything is read,
+    // computed and written out in full before the result and the plot take their places, both or
+    // neither. Throws CliError: status 2 for a result that the target's format cannot hold (a
+    // sound file from a sample file or table, several channels into a sample file); status 1 for
+    // an input that cannot be read or an output that cannot be written, with nothing written.
+    static Outcome run(const std::string& input, const std::optional<std::string>& target,
+                       const CliOptions& options, const ChannelOperation& operation);
 
-    // Reads the file at path (name is how messages give it) in its format, applies operation to
-    // every channel and saves the result to target (none: standard output). Throws CliError
-    // (status 1) for a file that cannot be read or written, with nothing written.
-    static Outcome run(const std::string& path, const std::string& name,
-                       const std::optional<std::string>& target, const CliOptions& options,
-                       const ChannelOperation& operation);
-
-    // Saves one number per line in the given precision, or in the saved-file form without one.
-    static void saveSamples(const WSeries& series, const std::optional<std::string>& target,
-                            const std::optional<Precision>& precision);
-
-    // What a run of a sample file holds per sample, as the single runs count it: the numbers as
-    // read, the source, the result, the transform's work series and the band it copies out.
-    static constexpr double bytesPerSample = 5 * sizeof(double);
+    // What a run of a sample file holds per sample: the numbers as read and the peak of the
+    // channel's run (peakBytesPerSample).
+    static double bytesPerSample(const CliOptions& options);
 };

@@ -66,6 +66,11 @@ def test_threads_give_the_bits_of_one():
     one = wshrink.denoise(x, shifts=4, workers=1)
     for workers in (2, 7, -1):
         assert np.array_equal(wshrink.denoise(x, shifts=4, workers=workers), one)
+    # One long signal: the workers share out its levels.
+    long = noisy((300_000,))
+    one = wshrink.denoise(long, workers=1)
+    for workers in (3, -1):
+        assert np.array_equal(wshrink.denoise(long, workers=workers), one)
 
 
 BAD_OPTIONS = {

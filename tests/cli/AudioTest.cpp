@@ -1,49 +1,10 @@
 #include "tests/cli/CliFixture.h"
-
-#include <sndfile.h>
+#include "tests/cli/SoundFiles.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace {
-
-struct Sound {
-    SF_INFO info{};
-    std::vector<double> frames; // interleaved, full scale 1.0
-};
-
-void writeSound(const std::string& path, int format, int channels,
-                const std::vector<double>& frames) {
-    SF_INFO info{};
-    info.samplerate = 8000;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    // Full scale as the integer encodings have it, so that -1.0 .. 1 - 2^-15 are exact levels.
-    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    sf_writef_double(file, frames.data(), static_cast<sf_count_t>(frames.size()) / channels);
-    sf_close(file);
-}
-
-Sound readSound(const std::string& path) {
-    Sound sound;
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &sound.info);
-    if (!file)
-        return sound;
-    sound.frames.resize(static_cast<std::size_t>(sound.info.frames * sound.info.channels));
-    sf_readf_double(file, sound.frames.data(), sound.info.frames);
-    sf_close(file);
-    return sound;
-}
-
-// A tone with noise on 16-bit levels, so that every encoding holds it exactly.
-std::vector<double> tone(std::size_t samples) {
-    std::vector<double> x(samples);
-    for (std::size_t i = 0; i < samples; ++i)
-        x[i] = std::round(12000 * std::sin(0.05 * i) + 3000 * std::sin(1.7 * i * i)) / 32768;
-    return x;
-}
 
 struct Encoding {
     const char* name;
@@ -67,10 +28,11 @@ TEST_F(AudioTest, RoundTripKeepsEncodingRateAndSamples) {
         SCOPED_TRACE(e.name);
         const std::vector<double> frames = tone(4096 * e.channels);
         writeSound(dir.file(e.name), e.format, e.channels, frames);
-        const CliProcess::Outcome outcome = cli({e.name, "-l", "0", "-o", "out"});
+        const std::string name = e.name, target = "out" + name.substr(name.rfind('.'));
+        const CliProcess::Outcome outcome = cli({e.name, "-l", "0", "-o", target});
         ASSERT_EQ(outcome.status, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
-        const Sound in = readSound(dir.file(e.name)), out = readSound(dir.file("out"));
+        const Sound in = readSound(dir.file(e.name)), out = readSound(dir.file(target));
         EXPECT_EQ(out.info.format, e.format);
         EXPECT_EQ(out.info.samplerate, 8000);
         EXPECT_EQ(out.info.channels, e.channels);

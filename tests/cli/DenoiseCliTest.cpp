@@ -1,9 +1,11 @@
 #include "denoise/Denoise.h"
-#include "io/ResultFile.h"
+#include "io/SignalFile.h"
 #include "tests/cli/CliFixture.h"
 
 #include <cmath>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,10 +61,6 @@ const FailingRun cases[] = {
      {"--shifts", "0", "signal.txt", "-o", "out.txt"},
      2,
      "--shifts: '0' is below 1 (a number >= 1 or all)"},
-    {"more shifts than samples",
-     {"--shifts", "300", "signal.txt", "-o", "out.txt"},
-     2,
-     "--shifts: 300 is more than the 256 samples of 'signal.txt'"},
     {"negative noise",
      {"--noise", "-1", "signal.txt", "-o", "out.txt"},
      2,
@@ -75,6 +73,10 @@ const FailingRun cases[] = {
      {"--verbose", "signal.txt", "-o", "out.txt"},
      2,
      "--verbose reports the blind denoiser's estimates and needs --denoise or one of its options"},
+    {"no thread",
+     {"--denoise", "--threads", "0", "signal.txt", "-o", "out.txt"},
+     2,
+     "--threads: '0' is below 1 (a count of threads)"},
     {"a single sample",
      {"--denoise", "one.txt", "-o", "out.txt"},
      1,
@@ -103,9 +105,9 @@ protected:
         WSeries series(static_cast<int>(result.samples.size()));
         std::copy(result.samples.begin(), result.samples.end(), series.data);
         const std::string name = dir.file("engine.txt");
-        ResultFile file(name);
-        file.write(series);
-        file.commit();
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        EXPECT_TRUE(SignalFile::write(series, std::nullopt, fd));
+        close(fd);
         return TempDir::read(name);
     }
 
@@ -118,7 +120,9 @@ TEST_F(DenoiseCliTest, BadOptionsEndWithOneLineAndTheirStatusAndWriteNothing) {
 }
 
 TEST_F(DenoiseCliTest, WritesTheEnginesResultForTheDefaultAndForExplicitOptions) {
-    const CliProcess::Outcome automatic = cli({"--denoise", "signal.txt", "-o", "out.txt"});
+    // Any thread count writes the same bytes.
+    const CliProcess::Outcome automatic =
+        cli({"--denoise", "--threads", "3", "signal.txt", "-o", "out.txt"});
     EXPECT_EQ(automatic.status, 0);
     EXPECT_EQ(automatic.err, "");
     EXPECT_EQ(read("out.txt"), engineBytes({}));
@@ -165,6 +169,25 @@ TEST_F(DenoiseCliTest, VerbosePrintsTheMethodAndTheEstimatesPerLevel) {
               std::string::npos)
         << automatic.err;
     EXPECT_NE(automatic.err.find("\nchosen: "), std::string::npos) << automatic.err;
+}
+
+// Cycle spinning over as many shifts as samples, or more, would cost a denoiser per shift: the
+// stationary transform averages them all at once, and is run with a warning.
+TEST_F(DenoiseCliTest, AtLeastAShiftPerSampleRunsAllShifts) {
+    for (const char* shifts : {"256", "300"}) {
+        SCOPED_TRACE(shifts);
+        const CliProcess::Outcome outcome =
+            cli({"--shifts", shifts, "--verbose", "signal.txt", "-o", "out.txt"});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.err.rfind(std::string("warning: --shifts ") + shifts +
+                                        " is at least the number of samples (256): all shifts "
+                                        "are run, as with --shifts all\r\ndenoise: sym6, ",
+                                    0),
+                  0u)
+            << outcome.err;
+        EXPECT_NE(outcome.err.find(", stationary (all shifts), "), std::string::npos);
+        EXPECT_EQ(read("out.txt"), engineBytes({}));
+    }
 }
 
 TEST_F(DenoiseCliTest, ComparesWithAReferenceAsTheShrinkageDoes) {

@@ -19,7 +19,8 @@ prefix="$scratch/stage/usr/local"
 for f in bin/wshrink bin/wshrink-cli include/wshrink/shrinkage/shrinkLayers.h include/wshrink/version.h \
          lib/cmake/wshrink/wshrinkConfig.cmake lib/cmake/wshrink/wshrinkConfigVersion.cmake \
          lib/pkgconfig/wshrink.pc share/man/man1/wshrink-cli.1.gz \
-         share/applications/wshrink.desktop share/icons/hicolor/32x32/apps/wshrink.png; do
+         share/applications/wshrink.desktop share/applications/wshrink-denoiser.desktop \
+         share/icons/hicolor/32x32/apps/wshrink.png; do
     [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
 ls "$prefix"/lib/libwshrink.* >/dev/null
@@ -73,7 +74,8 @@ for f in usr/bin/wshrink usr/share/man/man1/wshrink-cli.1.gz usr/share/applicati
          usr/lib/cmake/wshrink/wshrinkConfig.cmake usr/lib/pkgconfig/wshrink.pc; do
     [ -e "$scratch/root/$f" ] || { echo "not in the package: $f"; exit 1; }
 done
-desktop-file-validate "$scratch/root/usr/share/applications/wshrink.desktop"
+desktop-file-validate "$scratch/root/usr/share/applications/wshrink.desktop" \
+    "$scratch/root/usr/share/applications/wshrink-denoiser.desktop"
 "$scratch/root/usr/bin/wshrink-cli" --version
 "$scratch/root/usr/bin/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt" \
     -c "$source/examples/doppler.txt" -o "$scratch/doppler.txt"

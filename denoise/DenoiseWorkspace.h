@@ -1,0 +1,30 @@
+#pragma once
+
+#include "denoise/StationaryTransform.h"
+#include "parallel/WorkerPool.h"
+
+#include <memory>
+#include <vector>
+
+// What denoise() works in, owned by its caller: the stationary transform's bands and the
+// restored signal, kept from signal to signal (fresh ones for every signal cost more than the
+// arithmetic once many threads take and give back memory at the same time), and the threads
+// that share out each level's blocks of outputs. The results are the same to the bit for every
+// thread count. One workspace serves one denoise() at a time; a caller denoising on several
+// threads at once gives each its own.
+class DenoiseWorkspace {
+public:
+    // threads >= 1 (smaller values are taken as 1); where the system refuses threads, the
+    // workspace runs on those it has, at least the caller's.
+    explicit DenoiseWorkspace(int threads = 1);
+
+    int threads() const { return workers ? workers->threads() : 1; }
+    // The helpers, none for one thread.
+    WorkerPool* pool() const { return workers.get(); }
+
+    StationaryBands bands;
+    std::vector<double> restored;
+
+private:
+    std::unique_ptr<WorkerPool> workers;
+};

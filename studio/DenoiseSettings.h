@@ -1,0 +1,36 @@
+#pragma once
+
+#include "denoise/Denoise.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The denoiser window's choices, each either left to `auto` (none: the denoiser's own default)
+// or set by the user. Kept apart from DenoiseOptions so that the equivalent command line names
+// only what the user chose, and follows the denoiser's defaults wherever they were left alone.
+struct DenoiseSettings {
+    std::optional<std::string> wavelet;
+    std::optional<int> levels;
+    std::optional<DenoiseBoundary> boundary;
+    std::optional<int> shifts; // DenoiseOptions::allShifts or S >= 1
+    std::optional<DenoiseRule> rule;
+    std::optional<DenoiseThresholding> thresholding;
+    std::optional<DenoiseNoise> noise;
+    double sigma = 0.0; // the deviation when noise is DenoiseNoise::given
+
+    bool operator==(const DenoiseSettings&) const = default;
+
+    // The options denoise() runs with: the defaults with the choices made put over them.
+    DenoiseOptions options() const;
+
+    // wshrink-cli's arguments for the choices: --denoise, then one option per choice made, in
+    // the order of the command's help (--wavelet, --levels, --boundary, --rule, --thresholding,
+    // --noise, --shifts). A given noise deviation is written in the fewest digits that read back
+    // as the same double.
+    std::vector<std::string> arguments() const;
+
+    // A one-line summary for lists: "auto" when nothing was chosen, else the choices, e.g.
+    // "wavelet sym8, rule sure".
+    std::string summary() const;
+};

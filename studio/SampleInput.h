@@ -1,0 +1,19 @@
+#pragma once
+
+#include "studio/SignalInput.h"
+
+// A sample file: every number up to the first text that is no number, saved in the saved-file
+// format.
+class SampleInput : public SignalInput {
+public:
+    explicit SampleInput(const std::string& path);
+
+    std::vector<std::string> signalNames() const override { return {"samples"}; }
+    std::vector<double> samples(int) const override { return values; }
+    std::vector<std::string> cliArguments(int) const override { return {}; }
+    void save(const std::string& target, int index, const std::vector<double>& result,
+              const Denoiser& denoiseOther) const override;
+
+private:
+    std::vector<double> values;
+};

@@ -1,0 +1,204 @@
+#include "studio/DenoiserWindow.h"
+#include "chart/Curve.h"
+#include "studio/DenoiserChartView.h"
+#include "studio/SettingsPanel.h"
+#include "studio/VersionPanel.h"
+#include "tests/studio/StudioFixture.h"
+
+#include "studio/LevelBars.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+#include <deque>
+
+namespace {
+
+// A window whose dialogs answer from scripts and record what they were asked.
+class DenoiserWindowTest : public StudioFixture {
+protected:
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        window.dialogs.openFile = [this](QWidget*, const QString&) { return next(opens); };
+        window.dialogs.saveFile = [this](QWidget*, const QString&, const QString& offered,
+                                         const QString&) {
+            offeredNames.push_back(offered);
+            return next(saves);
+        };
+        window.dialogs.pickSignal = [this](QWidget*, const QStringList& names, int preferred) {
+            offeredSignals = names;
+            offeredFirst = preferred;
+            return pick;
+        };
+        window.dialogs.askUnsaved = [this](QWidget*) {
+            ++unsavedQuestions;
+            return unsavedAnswer;
+        };
+        window.dialogs.showError = [this](QWidget*, const QString&, const QString& message) {
+            errors.push_back(message);
+        };
+    }
+
+    static std::optional<QString> next(std::deque<std::optional<QString>>& answers) {
+        if (answers.empty()) {
+            ADD_FAILURE() << "a dialog no script expected";
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+    std::vector<double> curve(int index) const {
+        const Curve* c = window.chart->curves()->curve(index);
+        std::vector<double> out;
+        for (int i = 0; i < c->count(); ++i)
+            out.push_back(c->y(i));
+        return out;
+    }
+
+    void settle() {
+        window.model().waitForPreview();
+        QCoreApplication::processEvents();
+    }
+
+    DenoiserWindow window;
+    std::deque<std::optional<QString>> opens, saves;
+    std::vector<QString> offeredNames;
+    QStringList offeredSignals;
+    int offeredFirst = -1;
+    std::optional<int> pick = 2;
+    int unsavedQuestions = 0;
+    DenoiserDialogs::Unsaved unsavedAnswer = DenoiserDialogs::Unsaved::cancel;
+    std::vector<QString> errors;
+};
+
+TEST_F(DenoiserWindowTest, OpeningATableAsksForAColumnAndDrawsTheResultAtOnce) {
+    const std::string csv = table("in.csv", ',', 200);
+    opens.push_back(QString::fromStdString(csv));
+    window.openAction->trigger();
+    settle();
+    EXPECT_EQ(offeredSignals, (QStringList{"t", "a", "b"}));
+    EXPECT_EQ(offeredFirst, 1) << "the time column is not offered first";
+    EXPECT_EQ(window.windowTitle(), "in.csv [b][*] — wshrink denoiser");
+    EXPECT_EQ(curve(DenoiserChartView::noisyCurve), window.model().noisy());
+    EXPECT_NEAR(window.model().noisy()[7], noisy(200, 1.0)[7], 1e-8) << "column b";
+    EXPECT_EQ(curve(DenoiserChartView::denoisedCurve), window.model().preview()->result.samples);
+    EXPECT_EQ(curve(DenoiserChartView::removedCurve), window.model().preview()->removed);
+    EXPECT_TRUE(window.settings->chosen->text().startsWith("Ran: sym6, "));
+    EXPECT_EQ(window.settings->bars->thresholds(), window.model().preview()->result.threshold);
+}
+
+// Neither a file that cannot be read nor a cancelled choice of column changes what was loaded.
+TEST_F(DenoiserWindowTest, AFailedOrCancelledOpenKeepsWhatWasLoaded) {
+    ASSERT_TRUE(window.openFile(QString::fromStdString(samplesFile("in.txt", 100))));
+    settle();
+    const std::vector<double> shown = curve(DenoiserChartView::denoisedCurve);
+    EXPECT_FALSE(window.openFile(QString::fromStdString(dir.file("missing.txt"))));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].contains("No such file or directory")) << errors[0].toStdString();
+    pick.reset();
+    EXPECT_FALSE(window.openFile(QString::fromStdString(table("in.csv", ',', 50))));
+    settle();
+    EXPECT_EQ(window.model().noisy().size(), 100u);
+    EXPECT_EQ(curve(DenoiserChartView::denoisedCurve), shown);
+    EXPECT_TRUE(window.windowTitle().startsWith("in.txt"));
+}
+
+// A change of a control is a step of the history that runs the denoiser; Undo puts the control
+// back.
+TEST_F(DenoiserWindowTest, AControlChangeRunsAndUndoPutsItBack) {
+    window.openFile(QString::fromStdString(samplesFile("in.txt", 300)));
+    settle();
+    window.settings->rule->setCurrentText("sure");
+    settle();
+    EXPECT_EQ(window.model().settings().rule, DenoiseRule::sure);
+    EXPECT_TRUE(window.model().previewIsCurrent());
+    EXPECT_TRUE(window.undoAction->isEnabled());
+    EXPECT_TRUE(window.isWindowModified());
+    window.undoAction->trigger();
+    settle();
+    EXPECT_EQ(window.settings->rule->currentText(), "auto");
+    EXPECT_EQ(window.model().settings(), DenoiseSettings{});
+
+    // A deviation typed in the user's notation; an invalid one is given nowhere.
+    QLocale::setDefault(QLocale(QLocale::German));
+    window.settings->noise->setEditText("0,25");
+    EXPECT_EQ(window.model().settings().noise, DenoiseNoise::given);
+    EXPECT_EQ(window.model().settings().sigma, 0.25);
+    window.settings->noise->setEditText("-1");
+    EXPECT_EQ(window.model().settings().sigma, 0.25);
+    window.settings->shifts->setEditText("0");
+    EXPECT_EQ(window.model().settings().shifts, std::nullopt);
+    QLocale::setDefault(QLocale::c());
+}
+
+TEST_F(DenoiserWindowTest, SaveAsksForANameOnceAndClosingAsksAboutUnsavedResults) {
+    window.openFile(QString::fromStdString(samplesFile("in.txt", 300)));
+    settle();
+    window.settings->rule->setCurrentText("bayes");
+    settle();
+
+    window.show();
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(unsavedQuestions, 1);
+    EXPECT_TRUE(window.isVisible());
+
+    const std::string out = dir.file("out.txt");
+    saves.push_back(QString::fromStdString(out));
+    window.saveAction->trigger();
+    EXPECT_EQ(offeredNames,
+              std::vector<QString>{QString::fromStdString(dir.file("in-denoised.txt"))});
+    EXPECT_FALSE(TempDir::read(out).empty());
+    EXPECT_FALSE(window.isWindowModified());
+    window.saveAction->trigger(); // the same name again, without asking
+    EXPECT_EQ(offeredNames.size(), 1u);
+
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(unsavedQuestions, 1) << "nothing unsaved is left to ask about";
+}
+
+TEST_F(DenoiserWindowTest, EveryControlHasATooltipAndTheCommandsTheirKeys) {
+    std::vector<QWidget*> controls{
+        window.chart,          window.settings->bars, window.settings->chosen,
+        window.versions->list, window.figures,        window.progress};
+    for (QComboBox* box : window.settings->findChildren<QComboBox*>())
+        controls.push_back(box);
+    controls.push_back(window.settings->levels);
+    for (QPushButton* b : window.versions->findChildren<QPushButton*>())
+        controls.push_back(b);
+    for (QWidget* w : controls)
+        EXPECT_FALSE(w->toolTip().isEmpty()) << w->objectName().toStdString();
+    const std::vector<std::pair<QAction*, QString>> keys = {
+        {window.openAction, "Ctrl+O"},        {window.saveAction, "Ctrl+S"},
+        {window.undoAction, "Ctrl+Z"},        {window.redoAction, "Ctrl+Shift+Z"},
+        {window.livePreviewAction, "Ctrl+P"}, {window.runPreviewAction, "F5"},
+        {window.keepAction, "Ctrl+K"},        {window.compareAction, "Ctrl+B"},
+    };
+    for (const auto& [action, key] : keys) {
+        EXPECT_EQ(action->shortcut().toString(), key) << action->objectName().toStdString();
+        EXPECT_FALSE(action->toolTip().isEmpty());
+    }
+}
+
+TEST_F(DenoiserWindowTest, TheReferenceIsDrawnAndMeasured) {
+    window.openFile(QString::fromStdString(samplesFile("in.txt", 512)));
+    std::string clean;
+    for (int i = 0; i < 512; ++i)
+        clean += std::to_string(0.5 * std::sin(i * 0.05)) + "\n";
+    ASSERT_TRUE(window.openReference(QString::fromStdString(dir.write("clean.txt", clean))));
+    settle();
+    EXPECT_EQ(curve(DenoiserChartView::referenceCurve).size(), 512u);
+    EXPECT_TRUE(window.figures->text().contains("noisy: SNR"))
+        << window.figures->text().toStdString();
+    EXPECT_TRUE(window.figures->text().contains("denoised: SNR"));
+}
+
+} // namespace

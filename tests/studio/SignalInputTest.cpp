@@ -1,0 +1,126 @@
+#include "cli/CliProcess.h"
+#include "tests/studio/StudioFixture.h"
+
+#include <sndfile.h>
+
+#include <stdexcept>
+
+namespace {
+
+class SignalInputTest : public StudioFixture {
+protected:
+    std::string sound(const std::string& name, int channels, int frames) {
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        const std::string path = dir.file(name);
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        std::vector<double> interleaved;
+        for (int f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+                interleaved.push_back(0.5 * noisy(frames, c)[static_cast<std::size_t>(f)]);
+        sf_writef_double(file, interleaved.data(), frames);
+        sf_close(file);
+        return path;
+    }
+};
+
+// What the window saves is what wshrink-cli writes with the command the window exports, for
+// every format and a spread of settings.
+TEST_F(SignalInputTest, SavingWritesTheBytesOfTheExportedCommand) {
+    struct Input {
+        const char* name;
+        std::string path;
+        int signal;
+    };
+    const std::vector<Input> inputs = {
+        {"sample file", samplesFile("in.txt", 300), 0},
+        {"CSV, column a", table("in.csv", ',', 300), 1},
+        {"TSV, column b", table("in.tsv", '\t', 257), 2},
+        {"a table by its lines", table("table.dat", ';', 200), 1},
+        {"WAV, second channel", sound("in.wav", 2, 256), 1},
+    };
+    const std::vector<DenoiseSettings> settings = {
+        {},
+        settingsWith([](DenoiseSettings& s) {
+            s.rule = DenoiseRule::sure;
+            s.thresholding = DenoiseThresholding::soft;
+        }),
+        settingsWith([](DenoiseSettings& s) {
+            s.wavelet = "db4";
+            s.levels = 3;
+            s.boundary = DenoiseBoundary::periodic;
+            s.shifts = 1;
+        }),
+        settingsWith([](DenoiseSettings& s) {
+            s.noise = DenoiseNoise::given;
+            s.sigma = 0.07;
+            s.shifts = 4;
+            s.rule = DenoiseRule::ebayes;
+        }),
+    };
+    for (const Input& in : inputs) {
+        open(in.path, in.signal);
+        for (const DenoiseSettings& s : settings) {
+            SCOPED_TRACE(std::string(in.name) + ": " + s.summary());
+            model.setSettings(s);
+            model.waitForPreview();
+            ASSERT_TRUE(model.previewIsCurrent());
+            const std::string ours = dir.file("studio.out"), theirs = dir.file("cli.out");
+            model.save(ours);
+            const CliProcess::Outcome cli =
+                CliProcess::run(WSHRINK_CLI, model.commandArguments(theirs), dir.file(""));
+            ASSERT_EQ(cli.status, 0) << cli.err;
+            EXPECT_EQ(TempDir::read(ours), TempDir::read(theirs));
+        }
+    }
+}
+
+TEST_F(SignalInputTest, ListsTheSignalsOfEachFormat) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::vector<std::string> names;
+        std::size_t samples;
+    };
+    const std::vector<Case> cases = {
+        {"sample file", samplesFile("in.txt", 40), {"samples"}, 40},
+        {"CSV with a time column", table("in.csv", ',', 30), {"t", "a", "b"}, 30},
+        {"WAV of three channels",
+         sound("in.wav", 3, 64),
+         {"channel 1", "channel 2", "channel 3"},
+         64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto input = SignalInput::open(c.path);
+        EXPECT_EQ(input->signalNames(), c.names);
+        EXPECT_EQ(input->samples(static_cast<int>(c.names.size()) - 1).size(), c.samples);
+    }
+}
+
+TEST_F(SignalInputTest, AFileThatIsNoSignalSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"missing", dir.file("missing.txt"), "No such file or directory"},
+        {"no number", dir.write("words.txt", "hello\n"), "no number"},
+        {"a table without numbers", dir.write("words.csv", "a,b\nx,y\n"), "column"},
+        {"a broken sound file", dir.write("broken.wav", "RIFF1234WAVEfmt "), "broken.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            SignalInput::open(c.path);
+            ADD_FAILURE() << "opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
