@@ -30,8 +30,8 @@ double squaredError(const std::vector<double>& a, const std::vector<double>& b) 
 TEST(SureLetTest, KeepsAZeroBandAndStrongCoefficientsAndRemovesPureNoise) {
     const std::vector<double> zeros(64, 0.0);
     const SureLet still(zeros, 1.0);
-    EXPECT_EQ(still.identityWeight(), 1.0);
-    EXPECT_EQ(still.kernelWeight(), 0.0);
+    EXPECT_EQ(still.farWeight(), 1.0);
+    EXPECT_EQ(still.nearWeight(), 1.0);
 
     // Coefficients of 40 noise deviations pass unchanged (the kernel is exp(-133) there).
     std::vector<double> strong = gaussianNoise(4096, 1.0, 5);
