@@ -1,4 +1,5 @@
 #include "bench/BenchSupport.h"
+#include "parallel/WorkerPool.h"
 #include "transform/InstructionSet.h"
 #include "transform/WSymlet.h"
 
@@ -8,8 +9,9 @@
 #include <string>
 
 // forward, inverse and the pair, in both modes, for each instruction set the processor runs.
-// Names: <what>/<mode>/order:<k>/n:<N>/levels:<full|1>/isa:<avx512|avx2|baseline>; ns_per_sample
-// counts every sample of the series.
+// Names: <what>/<mode>/order:<k>/n:<N>/levels:<full|1>/isa:<avx512|avx2|baseline>, and
+// /threads:<T> where the tiles of a long series run on T threads; ns_per_sample counts every
+// sample of the series.
 namespace {
 
 enum class Work { Forward, Inverse, ForwardInverse };
@@ -21,6 +23,7 @@ struct TransformCase {
     int n;
     int levels;
     InstructionSet::Isa isa;
+    int threads = 0; // 0: no workers set
 };
 
 void setCounters(benchmark::State& state, int n) {
@@ -34,6 +37,9 @@ void runTransform(benchmark::State& state, TransformCase c) {
     WSeries input(c.n), output(c.n);
     bench::fillNoisy(input, 1);
     WSymlet t(c.order, c.packet);
+    WorkerPool pool(c.threads);
+    if (c.threads > 0)
+        t.setWorkers(&pool);
     // One call of each first, as a reused object has them: it sizes the work series and the
     // buffers and touches the output's pages, which at 2^24 the one or two timed iterations would
     // otherwise pay for (PyWavelets' timing in compare_peers is warmed up the same way).
@@ -69,7 +75,8 @@ std::string nameOf(const TransformCase& c) {
     return std::string(work[static_cast<int>(c.work)]) + (c.packet ? "/packet" : "/plain") +
            "/order:" + std::to_string(c.order) + "/n:" + std::to_string(c.n) +
            "/levels:" + (c.levels < 0 ? "full" : std::to_string(c.levels)) +
-           "/isa:" + InstructionSet::name(c.isa);
+           "/isa:" + InstructionSet::name(c.isa) +
+           (c.threads > 0 ? "/threads:" + std::to_string(c.threads) : "");
 }
 
 void registerCase(const TransformCase& c) {
@@ -77,6 +84,8 @@ void registerCase(const TransformCase& c) {
     b->Unit(benchmark::kMicrosecond);
     if (c.work == Work::Inverse)
         b->UseManualTime();
+    else if (c.threads > 0)
+        b->UseRealTime();
 }
 
 const bool registered = [] {
@@ -91,6 +100,9 @@ const bool registered = [] {
             registerCase({work, 1, 8, 1 << 20, -1, isa});
         }
     }
+    // The thread scaling of a series past the cache.
+    for (int threads : {1, 2, 4, 8, 15})
+        registerCase({Work::ForwardInverse, 0, 8, 1 << 24, -1, InstructionSet::best(), threads});
     return true;
 }();
 

@@ -110,7 +110,8 @@ struct DenoiseResult {
 // function, or samples that are too few or not finite. std::bad_alloc passes through.
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options);
 // The same, in the caller's workspace (denoise/DenoiseWorkspace.h): its buffers, kept from call to
-// call, and its threads; the same bits for every thread count.
+// call, and its threads; the same bits for every thread count. The overload above runs on one
+// thread in a workspace that each calling thread keeps for its calls.
 class DenoiseWorkspace;
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options,
                       DenoiseWorkspace& workspace);

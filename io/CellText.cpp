@@ -72,10 +72,37 @@ std::string_view CellText::unquoted(std::string_view cell) {
     return cell;
 }
 
-CellText::Kind CellText::read(std::string_view cell, double& value) {
+bool CellText::opensUnclosedQuote(std::string_view line, char delimiter) {
+    if (delimiter == blanks || delimiter == whole)
+        return false;
+    for (std::size_t begin = 0;;) {
+        const std::size_t from = quotedEnd(line, begin, delimiter);
+        std::size_t start = begin;
+        while (start < line.size() && ::isBlank(line[start], delimiter))
+            ++start;
+        if (from == start && start < line.size() && line[start] == '"')
+            return true;
+        const std::size_t end = line.find(delimiter, from);
+        if (end == std::string_view::npos)
+            return false;
+        begin = end + 1;
+    }
+}
+
+CellText::Kind CellText::read(std::string_view cell, double& value, bool decimalComma) {
     std::string_view digits = unquoted(cell);
     if (digits.empty())
         return Kind::missing;
+    // A decimal comma becomes a full stop for the parser; a full stop beside it is a group
+    // separator, which is no number here.
+    char text[64];
+    if (decimalComma && digits.find(',') != std::string_view::npos) {
+        if (digits.size() > sizeof text || digits.find('.') != std::string_view::npos)
+            return Kind::text;
+        for (std::size_t i = 0; i < digits.size(); ++i)
+            text[i] = digits[i] == ',' ? '.' : digits[i];
+        digits = std::string_view(text, digits.size());
+    }
     // from_chars takes no plus sign.
     if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-')
         digits.remove_prefix(1);

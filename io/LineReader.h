@@ -23,6 +23,8 @@ public:
     bool next(std::string_view& line);
     // The number of the line that next() gave last, counting from 1.
     long long lineNumber() const { return number; }
+    // How messages give the file.
+    const std::string& name() const { return file.name(); }
     // Whether the file began with a byte order mark; known once the first line was given.
     bool hadByteOrderMark() const { return byteOrderMark; }
     static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";

@@ -1,8 +1,10 @@
-// The Python module wshrink: the engine's shrinkage, its blind denoiser, its periodic wavelet
-// decomposition and its text format on numpy arrays. Arguments are checked here and raise Python's
-// exceptions; the engine runs without the GIL, and its diagnostic lines become Python warnings.
+// The compiled part of the Python package wshrink (wshrink._wshrink; python/wshrink/ wraps it): the
+// engine's shrinkage, its blind denoiser, its periodic wavelet decomposition and its text format on
+// numpy arrays. Arguments are checked here and raise Python's exceptions; the engine runs without
+// the GIL, and its diagnostic lines become Python warnings.
 
 #include "denoise/Denoise.h"
+#include "filters/WaveletFilter.h"
 #include "platform/ReadCheck.h"
 #include "platform/TextModeReader.h"
 #include "python/BorrowedSeries.h"
@@ -262,16 +264,10 @@ void dumpAsciiPy(py::handle file, py::handle x, bool append) {
 
 } // namespace
 
-PYBIND11_MODULE(wshrink, m) {
-    m.doc() = R"(Wavelet shrinkage of 1-D signals on numpy arrays.
-
-shrink_layers   layer-wise robust hard thresholding, bit for bit what wshrink-cli writes
-denoise         blind denoising: noise level and thresholds from the data
-wavedec/waverec periodic multilevel decomposition in PyWavelets' list order
-read_ascii/dump_ascii   the sample text format (one "%e " number per CR LF line)
-
-Arrays of any real dtype are taken (converted to float64; a C-contiguous float64 array is used
-without a copy). The engine's diagnostic lines are issued as EngineWarning.)";
+PYBIND11_MODULE(_wshrink, m) {
+    m.doc() = R"(The compiled part of wshrink: the package's functions document and wrap these.
+Arrays of any real dtype are converted to float64 (a C-contiguous float64 array is used without
+a copy); the engine's diagnostic lines are issued as EngineWarning.)";
     m.attr("__version__") = WSHRINK_VERSION;
 
     engineWarning = PyErr_NewExceptionWithDoc(
@@ -282,28 +278,21 @@ without a copy). The engine's diagnostic lines are issued as EngineWarning.)";
         throw py::error_already_set();
     m.attr("EngineWarning") = py::handle(engineWarning);
 
-    m.def("shrink_layers", &shrinkLayersPy, py::arg("x"), py::arg("order") = 8,
-          py::arg("layers") = 1, py::arg("parameter") = 4.0, py::arg("samples") = py::none(),
-          py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
-          R"(Denoise signals by layer-wise hard thresholding.
-
-One periodic Symlet transform of `order` (2 to 30) runs `layers` levels deep; each detail band
-1 .. layers is hard-thresholded at parameter * sigma2, where sigma2 is the spread of the band's
-coefficients below parameter * (the band's own spread); then the inverse transform. The result
-is bit for bit what `wshrink-cli -k order -l layers -p parameter` computes.
-
-x: array of real samples; every 1-D slice along `axis` is one signal.
-samples: the length of each signal: its first `samples` samples, with zeros after the end of a
-    shorter one (the CLI's -n). Default: the signal's own length.
-workers: threads that share the signals (-1: every core). The GIL is released meanwhile.
-
-Returns a float64 array of x's shape (with `samples` along axis). Layer numbers above what the
-signal allows treat the coarsest band again and issue EngineWarning lines.
-Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, or an
-option out of range (named in the message), MemoryError when memory runs out.)");
+    m.def(
+        "shrink_layers", &shrinkLayersPy, py::arg("x"), py::arg("order") = 8, py::arg("layers") = 1,
+        py::arg("parameter") = 4.0, py::arg("samples") = py::none(), py::kw_only(),
+        py::arg("axis") = -1, py::arg("workers") = -1,
+        R"(The engine's shrink_layers on float64 arrays; wshrink.shrink_layers documents and wraps it.)");
 
     // The defaults are the engine's, so that they stay wshrink-cli --denoise's.
     const DenoiseOptions defaults;
+    // For the wrappers' signatures, so that they show the engine's defaults without a copy.
+    py::dict defaultNames;
+    defaultNames["wavelet"] = defaults.wavelet;
+    defaultNames["boundary"] = std::string(nameOf(defaults.boundary));
+    defaultNames["rule"] = std::string(nameOf(defaults.rule));
+    defaultNames["noise"] = std::string(nameOf(defaults.noise));
+    m.attr("DENOISE_DEFAULTS") = defaultNames;
     m.def("denoise", &denoiseSignals, py::arg("x"), py::arg("wavelet") = defaults.wavelet,
           py::arg("levels") = py::none(),
           py::arg("boundary") = std::string(nameOf(defaults.boundary)),
@@ -312,85 +301,40 @@ option out of range (named in the message), MemoryError when memory runs out.)")
           py::arg("noise") = std::string(nameOf(defaults.noise)), py::arg("shifts") = "all",
           py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
           py::arg("return_info") = false,
-          R"(Blind wavelet denoising: the noise level and the thresholds come from the data.
+          R"(The engine's denoise on float64 arrays; wshrink.denoise documents and wraps it.)");
 
-The defaults are wshrink-cli --denoise's (its `auto`): the stationary transform (shifts 'all'),
-the rule and the noise estimate chosen from the data, the depth chosen from the length; the
-signature shows the wavelet, boundary and rule.
+    m.def("wavedec", &wavedecPy, py::arg("x"), py::arg("wavelet"), py::arg("levels") = py::none(),
+          py::kw_only(), py::arg("axis") = -1,
+          R"(The engine's wavedec on float64 arrays; wshrink.wavedec documents and wraps it.)");
 
-wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5'.
-levels: detail levels J >= 1; default chosen from the length and the filter.
-boundary: 'periodic' or 'symmetric'.
-rule: 'auto' (universal hard or SURE-LET, whichever has the lower Stein risk, or the input
-    where doing nothing has the least), 'universal', 'sure', 'bayes', 'minimax', 'block',
-    'ebayes' or 'sure-let'.
-thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
-noise: 'auto' (the finest band's quietest part), 'mad', 'level-mad' (per level, for coloured
-    noise) or the noise deviation as a number.
-shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated).
-axis: the axis along which each signal lies; every 1-D slice is denoised alone.
-workers: threads that share the signals (-1: every core), and with fewer signals than workers
-    each signal's levels; the result is the same for any count. The GIL is released meanwhile.
-return_info: also return {'levels': J, 'sigma': ..., 'threshold': ...}, the noise deviation
-    and the threshold of each level (finest first), of shape x.shape without axis + (J,), and
-    'choice' and 'noise': what the automatic rule chose with the risks it compared, and where
-    the automatic noise estimate came from ('' where not automatic), a str for one signal, an
-    object array of x.shape without axis for several.
-
-Returns the float64 estimate of x's shape, or (estimate, info).
-Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, fewer
-than 2 samples, or an option the signal does not allow (named in the message).)");
-
-    m.def(
-        "wavedec", &wavedecPy, py::arg("x"), py::arg("wavelet"), py::arg("levels") = py::none(),
-        py::kw_only(), py::arg("axis") = -1,
-        R"(Multilevel periodic wavelet decomposition, as pywt.wavedec(x, wavelet, 'periodization').
-
-wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5'; any other name
-    raises ValueError.
-levels: the number of levels; default pywt.dwt_max_level(n, filter length). Levels beyond
-    that warn as PyWavelets does; levels whose padded length falls below the filter length
-    raise ValueError.
-axis: the axis along which each signal lies.
-
-Returns [cA_levels, cD_levels, ..., cD_1], float64 arrays: a level halves its input, rounding
-up (an odd length is padded by repeating its last sample). Equal to PyWavelets to rounding and
-to the difference of the two filter tables.
-Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity.)");
-
-    m.def(
-        "waverec", &waverecPy, py::arg("coeffs"), py::arg("wavelet"), py::kw_only(),
-        py::arg("axis") = -1,
-        R"(Multilevel periodic wavelet reconstruction, as pywt.waverec(coeffs, wavelet, 'periodization').
-
-coeffs: [cA_n, cD_n, ..., cD_1] as wavedec returns them; an approximation one longer than the
-    detail band after it loses its last coefficient first, as in PyWavelets.
-wavelet: a name as for wavedec.
-
-Returns the float64 signal of 2 * len(cD_1) samples along axis (len(cA_n) for a list of one).
-Raises TypeError for a non-real dtype or a coeffs that is not a list, ValueError for empty
-bands, NaN or infinity, or band lengths that no decomposition gives.)");
+    m.def("waverec", &waverecPy, py::arg("coeffs"), py::arg("wavelet"), py::kw_only(),
+          py::arg("axis") = -1,
+          R"(The engine's waverec on float64 arrays; wshrink.waverec documents and wraps it.)");
 
     m.def("read_ascii", &readAsciiPy, py::arg("path"), py::arg("samples") = py::none(),
-          R"(Read samples from a text file of numbers.
+          R"(The engine's read_ascii; wshrink.read_ascii documents and wraps it.)");
 
-Numbers are separated by blanks or line ends, with a full stop as decimal point; carriage
-returns are dropped and a Ctrl-Z byte ends the data. Reading stops at the first text that is no
-number.
-samples: the length of the result: the first `samples` numbers, 0.0 where the file runs out.
-    Default: every number up to the first text that is no number.
+    m.def(
+        "dump_ascii", &dumpAsciiPy, py::arg("path"), py::arg("x"), py::arg("append") = false,
+        R"(The engine's dump_ascii on float64 arrays; wshrink.dump_ascii documents and wraps it.)");
 
-Raises OSError (FileNotFoundError, IsADirectoryError, PermissionError, ...) for a file that
-cannot be read, ValueError for a file without a number (when samples is not given) or samples
-below 1.)");
+    m.def(
+        "wavelet_names", [] { return WaveletFilter::names(); },
+        R"(wavelet_names() -> list[str]
 
-    m.def("dump_ascii", &dumpAsciiPy, py::arg("path"), py::arg("x"), py::arg("append") = false,
-          R"(Write a 1-D array of samples to a text file, one per line.
+Every wavelet name that denoise, wavedec and waverec take, in the engine's order.)");
 
-Each sample is written as printf("%e \n") writes it in text mode: 5.000000e-01, a blank, CR
-LF; infinities and NaN as +INF, -INF, +NAN, -NAN. append=True adds the lines to the end of an
-existing file; otherwise the file is replaced.
+    m.def(
+        "wavelet_filter",
+        [](const std::string& name) {
+            const WaveletFilter filter = WaveletFilter::named(name);
+            return py::make_tuple(filter.lowPass, filter.highPass);
+        },
+        py::arg("name"),
+        R"(wavelet_filter(name: str) -> tuple[list[float], list[float]]
 
-Raises OSError when the file cannot be opened or written, TypeError for a non-real dtype,
-ValueError for an empty or multidimensional array.)");
+The analysis filters of a wavelet as the engine holds them: (h, g), h the L scaling taps (sum
+sqrt(2), unit energy), g[k] = (-1)^k h[L-1-k]. A window starting at p gives
+a = sum_k h[k] x[p + k] and d = sum_k g[k] x[p + k].
+Raises ValueError naming an unknown wavelet.)");
 }

@@ -15,13 +15,15 @@ packages_for() {
         ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 libsndfile1-dev pkgconf ;;
         # help2man writes the manual page from --help; libsndfile reads and writes sound files.
         cli) echo libcli11-dev help2man libsndfile1-dev pkgconf ;;
-        # The Python module, its tests (PyWavelets the peer, the Dask example on a local cluster).
-        python) echo pybind11-dev python3-dev python3-numpy python3-pytest python3-pywt python3-dask python3-distributed ;;
+        # The Python module, its tests (PyWavelets and scikit-image the peers, dask and xarray on a
+        # local cluster, signals stored with zarr and HDF5, mypy on the typed package) and the pip
+        # build into a venv (setuptools, pybind11's Python half, venv's own pip).
+        python) echo pybind11-dev python3-dev python3-numpy python3-pytest python3-pywt python3-skimage python3-dask python3-distributed python3-xarray python3-zarr python3-h5py python3-mypy python3-setuptools python3-pybind11 python3-venv ;;
         # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
         # desktop entry, run lintian and build a consumer through pkg-config.
         package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
         # bench/real_data compares the table reader with numpy.loadtxt and pandas.read_csv.
-        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas ;;
+        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas python3-skimage ;;
         # bench/quality's peers; scipy's bundled ECG and alsa-utils' speech are recordings of its
         # real suite, beside the data of R and of wavethresh and waveslim.
         quality) echo python3-pywt python3-skimage python3-numpy python3-scipy r-base-core r-cran-wavethresh r-cran-waveslim alsa-utils ;;

@@ -1,5 +1,6 @@
 #include "transform/WaveFWT.h"
 
+#include "parallel/WorkerPool.h"
 #include "transform/InstructionSet.h"
 #include "transform/LaneChain.h"
 #include "transform/StepBlocks.h"
@@ -96,7 +97,7 @@ void WaveFWT::stepOrDefer(int l, int a, bool forward) {
         return;
     }
     double* node = work->data + nodeOffset(l, a);
-    runStep(node, node, 1LL << l, work->length >> (l + 1), currentPlan(forward), {});
+    runStep(node, node, 1LL << l, work->length >> (l + 1), currentPlan(forward), {}, steps);
 }
 
 // As WaveDWT::forward, but in plain mode level 0's step reads the input itself, in place of a
@@ -252,7 +253,7 @@ void WaveFWT::runCompact(int first, int levels, bool forward, Copy base) {
         double* next =
             r == G - 1 && j + 1 < levels && handsOver(j / G) ? copy[j / G + 1].at : nullptr;
         runStep(from, to, on.stride << r, on.length >> (r + 1), plan,
-                forward ? Beside{.lows = next} : Beside{.evens = next});
+                forward ? Beside{.lows = next} : Beside{.evens = next}, steps);
     };
     if (forward) {
         const StepPlan& plan = currentPlan(true);
@@ -351,7 +352,10 @@ void WaveFWT::finishPlan(StepPlan& p) const {
 
 // A block's buffers, each a row of `lanes` doubles per entry: two streams, two outputs, and then
 // `extra` doubles. The gaps are whole numbers of vectors, so every buffer stays aligned.
-WaveFWT::StepBuffers WaveFWT::stepBuffers(const StepPlan& p, long long extra) {
+WaveFWT::StepBuffers WaveFWT::stepBuffers(const StepPlan& p, long long extra, StepScratch& own) {
+    std::vector<double>& scratch = own.scratch;
+    std::vector<const double*>& sources = own.sources;
+    SourcesFor& sourcesFor = own.sourcesFor;
     const InstructionSet::Kernels& kernels = InstructionSet::active();
     const long long lanes = kernels.lanes;
     const long long rowsPerBlock = StepBlocks::blockOutputs / lanes;
@@ -380,14 +384,16 @@ WaveFWT::StepBuffers WaveFWT::stepBuffers(const StepPlan& p, long long extra) {
                 sources[c * p.taps + t] = b.streams[p.stream[c][t]] + p.offset[c][t] * lanes;
         sourcesFor = filled;
     }
+    b.sources[0] = &sources[0];
+    b.sources[1] = &sources[p.taps];
     return b;
 }
 
 void WaveFWT::runStep(const double* from, double* node, long long step, long long half,
-                      const StepPlan& p, Beside beside) {
+                      const StepPlan& p, Beside beside, StepScratch& own) {
     const long long period = 2 * half;
     const long long headCount = p.headCount();
-    const StepBuffers b = stepBuffers(p, headCount);
+    const StepBuffers b = stepBuffers(p, headCount, own);
     double* head = b.extra;
     for (long long k = 0; k < headCount; ++k)
         head[k] = from[k * step];
@@ -399,7 +405,7 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
                             p.base,
                             p.keep,
                             {p.coef[0].data(), p.coef[1].data()},
-                            {&sources[0], &sources[p.taps]},
+                            {b.sources[0], b.sources[1]},
                             p.taps,
                             {b.streams[0], b.streams[1]},
                             {b.outputs[0], b.outputs[1]},
@@ -410,7 +416,8 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
 }
 
 void WaveFWT::analyse(const double* x, long long half, double* approximation, double* detail) {
-    runStep(x, nullptr, 1, half, currentPlan(true), {.lows = approximation, .highs = detail});
+    runStep(x, nullptr, 1, half, currentPlan(true), {.lows = approximation, .highs = detail},
+            steps);
 }
 
 // The lane chain of levels 0 .. count - 1 of a forward() from its input or a rebuild() into its
@@ -456,12 +463,12 @@ void WaveFWT::runLaneChain(LaneChain& chain) {
     const long long half = chain.half;
     // The longest part: level 0's approximation forward, level 1's node inverse.
     const long long partSize = (chain.before() + half / lanes + chain.after()) * lanes + bufferGap;
-    const StepBuffers b = stepBuffers(p, 2 * partSize + chain.headCount);
+    const StepBuffers b = stepBuffers(p, 2 * partSize + chain.headCount, steps);
     chain.parts[0] = b.extra;
     chain.parts[1] = b.extra + partSize;
     chain.head = b.extra + 2 * partSize;
-    chain.sources[0] = &sources[0];
-    chain.sources[1] = &sources[p.taps];
+    chain.sources[0] = b.sources[0];
+    chain.sources[1] = b.sources[1];
     for (int s = 0; s < 2; ++s) {
         chain.streams[s] = b.streams[s];
         chain.outputs[s] = b.outputs[s];
@@ -531,25 +538,28 @@ void WaveFWT::runTiledForward(int levels, double* band) {
     const long long period = 2 * (work->length >> 1);
     const long long top = work->length >> levels;
     const long long tileTop = tileOutputs >> (levels - 1);
-    long long p[mostTiledLevels], q[mostTiledLevels];
-    const auto rangesOf = [&](long long first, long long end) {
-        p[levels - 1] = first;
-        q[levels - 1] = end;
-        for (int j = levels - 2; j >= 0; --j) {
-            p[j] = 2 * p[j + 1] - 2 * c;
-            q[j] = 2 * q[j + 1] + 2 * c;
-        }
+    struct Ranges {
+        long long p[mostTiledLevels], q[mostTiledLevels];
     };
-    rangesOf(0, tileTop);
-    const long long outputs = q[0] - p[0] + 2 * c;
-    tileScratch.resize(static_cast<std::size_t>(4 * outputs));
-    double* const wrapped = tileScratch.data();
-    double* const lows[2] = {wrapped + 2 * outputs, wrapped + 3 * outputs};
+    const auto rangesOf = [&](long long first, long long end) {
+        Ranges r;
+        r.p[levels - 1] = first;
+        r.q[levels - 1] = end;
+        for (int j = levels - 2; j >= 0; --j) {
+            r.p[j] = 2 * r.p[j + 1] - 2 * c;
+            r.q[j] = 2 * r.q[j + 1] + 2 * c;
+        }
+        return r;
+    };
+    const Ranges whole = rangesOf(0, tileTop);
+    const long long outputs = whole.q[0] - whole.p[0] + 2 * c;
     const double* input = levelZeroSource->data;
-    for (long long first = 0; first < top; first += tileTop) {
+    const auto runTile = [&](long long first, TilePart& part) {
+        double* const wrapped = part.tile.data();
+        double* const lows[2] = {wrapped + 2 * outputs, wrapped + 3 * outputs};
         const long long end = std::min(first + tileTop, top);
-        rangesOf(first, end);
-        const long long begin = 2 * (p[0] - c), count = 2 * (q[0] - p[0] + 2 * c);
+        const Ranges r = rangesOf(first, end);
+        const long long begin = 2 * (r.p[0] - c), count = 2 * (r.q[0] - r.p[0] + 2 * c);
         const double* in = wrapped;
         if (begin >= 0 && begin + count <= period)
             in = input + begin;
@@ -559,15 +569,38 @@ void WaveFWT::runTiledForward(int levels, double* band) {
             // The tile's own details: level j's outputs under its last level's [first, end),
             // local output i being level j's output i + p[j] - c.
             const int shift = levels - 1 - j;
-            const long long local = c - p[j];
+            const long long local = c - r.p[j];
             const StepBlocks::Window details{work->data + (1LL << j), 2LL << j, -local,
                                              (first << shift) + local, (end << shift) + local};
-            runStep(in, nullptr, 1, q[j] - p[j] + 2 * c, plan,
-                    {.lows = lows[j % 2], .details = details});
+            runStep(in, nullptr, 1, r.q[j] - r.p[j] + 2 * c, plan,
+                    {.lows = lows[j % 2], .details = details}, part.steps);
             in = lows[j % 2] + c;
         }
         std::copy(in, in + (end - first), band + first);
-    }
+    };
+    runTiles((top + tileTop - 1) / tileTop, 4 * outputs,
+             [&](long long t, TilePart& part) { runTile(t * tileTop, part); });
+}
+
+// Runs tile(t, part) for the tiles t < tiles, split into runs of tiles for the workers' threads,
+// each with its part's buffers (tileSize doubles, and a step's own). Every tile writes outputs
+// of its own, so the results do not depend on the split.
+void WaveFWT::runTiles(long long tiles, long long tileSize,
+                       const std::function<void(long long, TilePart&)>& tile) {
+    const int parts =
+        static_cast<int>(std::clamp<long long>(workers ? workers->threads() : 1, 1, tiles));
+    if (tileParts.size() < static_cast<std::size_t>(parts))
+        tileParts.resize(static_cast<std::size_t>(parts));
+    const auto run = [&](int k) {
+        TilePart& part = tileParts[static_cast<std::size_t>(k)];
+        part.tile.resize(static_cast<std::size_t>(tileSize));
+        for (long long t = tiles * k / parts; t < tiles * (k + 1) / parts; ++t)
+            tile(t, part);
+    };
+    if (parts == 1)
+        run(0);
+    else
+        workers->run(parts, run);
 }
 
 // The tile of level 0's outputs [s[0], e[0]) needs level j's outputs [s[j], e[j]): level j's
@@ -581,43 +614,48 @@ void WaveFWT::runTiledInverse(int levels, const double* band) {
     const long long E = (filterLength / 2 + 1) / 2;
     const long long period = 2 * (work->length >> 1);
     const long long tile = 2 * tileOutputs;
-    long long b[mostTiledLevels] = {}, count[mostTiledLevels] = {};
-    long long imageFirst = 0, imageEnd = 0;
-    const auto rangesOf = [&](long long first, long long end) {
-        for (int j = 0; j < levels; ++j) {
-            b[j] = first / 2 - E;
-            count[j] = end / 2 + E - b[j];
-            first = b[j] & ~1LL;
-            end = (b[j] + count[j] + 1) & ~1LL;
-        }
-        imageFirst = 2 * b[0];
-        imageEnd = 2 * (b[0] + count[0]);
-        for (int j = 1; j < levels; ++j) {
-            imageFirst = std::min(imageFirst, (2 * b[j]) << j);
-            imageEnd = std::max(imageEnd, (2 * (b[j] + count[j])) << j);
-        }
+    struct Ranges {
+        long long b[mostTiledLevels] = {}, count[mostTiledLevels] = {};
+        long long imageFirst = 0, imageEnd = 0;
     };
-    rangesOf(0, tile);
-    tileScratch.resize(static_cast<std::size_t>(imageEnd - imageFirst));
-    double* const image = tileScratch.data();
+    const auto rangesOf = [&](long long first, long long end) {
+        Ranges r;
+        for (int j = 0; j < levels; ++j) {
+            r.b[j] = first / 2 - E;
+            r.count[j] = end / 2 + E - r.b[j];
+            first = r.b[j] & ~1LL;
+            end = (r.b[j] + r.count[j] + 1) & ~1LL;
+        }
+        r.imageFirst = 2 * r.b[0];
+        r.imageEnd = 2 * (r.b[0] + r.count[0]);
+        for (int j = 1; j < levels; ++j) {
+            r.imageFirst = std::min(r.imageFirst, (2 * r.b[j]) << j);
+            r.imageEnd = std::max(r.imageEnd, (2 * (r.b[j] + r.count[j])) << j);
+        }
+        return r;
+    };
+    const Ranges whole = rangesOf(0, tile);
     const long long top = levels - 1, topHalf = work->length >> levels;
-    for (long long first = 0; first < period; first += tile) {
+    const auto runTile = [&](long long first, TilePart& part) {
+        double* const image = part.tile.data();
         const long long end = std::min(first + tile, period);
-        rangesOf(first, end);
-        copyPeriodic(image, work->data, period, imageFirst, imageEnd - imageFirst);
-        double* const topEvens = image + ((2 * b[top]) << top) - imageFirst;
+        const Ranges r = rangesOf(first, end);
+        copyPeriodic(image, work->data, period, r.imageFirst, r.imageEnd - r.imageFirst);
+        double* const topEvens = image + ((2 * r.b[top]) << top) - r.imageFirst;
         const long long topStep = 2LL << top;
-        long long at = periodic(b[top], topHalf);
-        for (long long i = 0; i < count[top]; ++i) {
+        long long at = periodic(r.b[top], topHalf);
+        for (long long i = 0; i < r.count[top]; ++i) {
             topEvens[i * topStep] = band[at];
             if (++at == topHalf)
                 at = 0;
         }
         for (int j = top; j >= 0; --j) {
-            double* const node = image + ((2 * b[j]) << j) - imageFirst;
-            runStep(node, node, 1LL << j, count[j], plan, {});
+            double* const node = image + ((2 * r.b[j]) << j) - r.imageFirst;
+            runStep(node, node, 1LL << j, r.count[j], plan, {}, part.steps);
         }
-        std::copy(image + (first - imageFirst), image + (end - imageFirst),
+        std::copy(image + (first - r.imageFirst), image + (end - r.imageFirst),
                   levelZeroTarget->data + first);
-    }
+    };
+    runTiles((period + tile - 1) / tile, whole.imageEnd - whole.imageFirst,
+             [&](long long t, TilePart& part) { runTile(t * tile, part); });
 }

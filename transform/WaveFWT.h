@@ -4,9 +4,11 @@
 #include "transform/WaveDWT.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 struct LaneChain;
+class WorkerPool;
 
 // One level of a periodic orthogonal two-channel filter bank over the table in coefficients.
 //
@@ -39,6 +41,8 @@ struct LaneChain;
 // through all of them while it is in the cache, and the deeper levels on a compact copy of the
 // approximation that they leave (at most an eighth of the series).
 // Packet mode and steps called directly run in place in the work series.
+// With workers set, the tiles of the tiled levels run on the workers' threads, each tile's
+// outputs its own: the same sums, the same bits, for any thread count.
 class WaveFWT : public WaveDWT {
 public:
     explicit WaveFWT(int packet);
@@ -70,6 +74,11 @@ public:
 
     // Must set coefficients and filterLength.
     virtual void setOrder(int order) = 0;
+
+    // The threads that share out the tiled levels of a long series (see above); none, or a pool
+    // of one thread, runs them on the caller's. The pool must outlive its use here and not run
+    // anything else meanwhile.
+    void setWorkers(WorkerPool* pool) { workers = pool; }
 
     const double* coefficients;
 
@@ -103,15 +112,33 @@ private:
         StepBlocks::Window details = {}; // with lows: channel 1's go here (StepBlocks), and the
                                          // node is not written
     };
-    // One step of the node of `2 half` coefficients (stride `step`) from `from` to node.
-    void runStep(const double* from, double* node, long long step, long long half,
-                 const StepPlan& plan, Beside beside);
     struct StepBuffers {
         double* streams[2];
         double* outputs[2];
         double* extra;
+        const double* const* sources[2]; // each channel's terms in the streams
     };
-    StepBuffers stepBuffers(const StepPlan& plan, long long extra);
+    // What sources were filled for: the plan as it was, and the buffers.
+    struct SourcesFor {
+        const StepPlan* plan = nullptr;
+        const double* table = nullptr;
+        int taps = 0;
+        long long streamSize = 0;
+        const double* stream0 = nullptr;
+        long long lanes = 0;
+        bool operator==(const SourcesFor&) const = default;
+    };
+    // Reused from step to step: a block's buffers, independent of the node's size, and its
+    // terms' sources in them.
+    struct StepScratch {
+        std::vector<double> scratch;
+        std::vector<const double*> sources;
+        SourcesFor sourcesFor;
+    };
+    // One step of the node of `2 half` coefficients (stride `step`) from `from` to node.
+    void runStep(const double* from, double* node, long long step, long long half,
+                 const StepPlan& plan, Beside beside, StepScratch& own);
+    StepBuffers stepBuffers(const StepPlan& plan, long long extra, StepScratch& own);
     LaneChain laneChain(int count, bool forward);
     void runLaneChain(LaneChain& chain);
     void deferSteps();
@@ -132,24 +159,19 @@ private:
 
     StepPlan forwardPlan;
     StepPlan inversePlan;
-    // Reused from step to step: a block's buffers, independent of the node's size.
-    std::vector<double> scratch;
-    std::vector<const double*> sources;
-    // What sources were filled for: the plan as it was, and the buffers.
-    struct SourcesFor {
-        const StepPlan* plan = nullptr;
-        const double* table = nullptr;
-        int taps = 0;
-        long long streamSize = 0;
-        const double* stream0 = nullptr;
-        long long lanes = 0;
-        bool operator==(const SourcesFor&) const = default;
-    } sourcesFor;
+    StepScratch steps;
     // The copies of the nodes of runCompact(), fewer coefficients than the series.
     std::vector<double> compact;
-    // The tiled levels' approximation, and one tile's buffers.
+    // The tiled levels' approximation, and the buffers of each run of tiles at once.
     std::vector<double> tiledBand;
-    std::vector<double> tileScratch;
+    struct TilePart {
+        StepScratch steps;
+        std::vector<double> tile;
+    };
+    std::vector<TilePart> tileParts;
+    void runTiles(long long tiles, long long tileSize,
+                  const std::function<void(long long, TilePart&)>& tile);
+    WorkerPool* workers = nullptr;
     // Levels whose steps the driver asked for while they were deferred.
     struct DeferredLevels {
         int levels[32];

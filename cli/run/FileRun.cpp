@@ -37,11 +37,12 @@ constexpr std::size_t sampleLines = 100;
 constexpr double bytesPerReferenceSample = 2 * sizeof(double);
 
 bool hasTableOption(const CliOptions& options) {
-    return options.delimiter || options.header || !options.columns.empty() || options.interpolate;
+    return options.delimiter || options.header || !options.columns.empty() || options.interpolate ||
+           options.decimalComma;
 }
 
 TableLayout::Request requestOf(const CliOptions& options) {
-    return {options.delimiter, options.header};
+    return {options.delimiter, options.header, options.decimalComma};
 }
 
 // Whether options leave open that the input is a table or sound file.
@@ -309,8 +310,9 @@ void report(const Decoded& decoded, const Series& sources, const Series& results
 
 // Writes the result in its format; returns the number of samples clipped to full scale.
 long long writeResult(OutputFile& output, Kind format, const Decoded& decoded,
-                      const Series& results, const CliOptions& options, const std::string& name,
+                      const Series& results, const CliOptions& options, const std::string& input,
                       const std::optional<std::string>& target) {
+    const std::string name = SignalFile::describe(input);
     // A batch's targets are named after their inputs, which says nothing new.
     const std::string named = target && !options.intoDirectory ? *target : "";
     if (format == Kind::samples) {
@@ -320,7 +322,9 @@ long long writeResult(OutputFile& output, Kind format, const Decoded& decoded,
     }
     if (format == Kind::table) {
         const Precision precision = options.precision.value_or(Precision::shortest());
-        const char delimiter = FileFormat::delimiterNamedBy(named);
+        // A table keeps its own delimiter unless the target's name asks for another kind.
+        const char asked = FileFormat::delimiterNamedBy(named);
+        const char delimiter = asked == FileFormat::delimiterNamedBy(input) ? 0 : asked;
         output.write([&](int fd) {
             BufferedOutput out(fd);
             if (decoded.table)
@@ -374,7 +378,7 @@ FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std:
                                           reference.empty() ? nullptr : reference[k].get());
     }
     OutputFile output(target);
-    const long long clipped = writeResult(output, format, decoded, results, options, name, target);
+    const long long clipped = writeResult(output, format, decoded, results, options, input, target);
     output.commit();
     if (plot)
         plot->commit();

@@ -57,8 +57,9 @@ def test_each_signal_along_the_axis_is_denoised_alone():
     assert info["sigma"].shape == (2, 3, info["levels"])
     assert np.array_equal(info["threshold"],
                           np.array([[i["threshold"] for _, i in plane] for plane in rows]))
-    along_first = wshrink.denoise(np.moveaxis(x, -1, 0), rule="sure", axis=0)
-    assert np.array_equal(np.moveaxis(along_first, 0, -1), result)
+    for axis in (0, 1, -2, -3):
+        moved = wshrink.denoise(np.moveaxis(x, -1, axis), rule="sure", axis=axis)
+        assert np.array_equal(np.moveaxis(moved, axis, -1), result), axis
 
 
 def test_threads_give_the_bits_of_one():

@@ -56,13 +56,15 @@ def noisy(shape, seed=3):
 
 
 def test_each_signal_along_the_axis_is_shrunk_alone():
-    x = noisy((3, 4, 300))
+    x = noisy((3, 40, 300))
     rows = np.stack([[wshrink.shrink_layers(s, 6, 3) for s in plane] for plane in x])
     assert np.array_equal(wshrink.shrink_layers(x, 6, 3), rows)
-    moved = np.moveaxis(x, -1, 1)
-    assert np.array_equal(np.moveaxis(wshrink.shrink_layers(moved, 6, 3, axis=1), 1, -1), rows)
+    for axis in (0, 1, -2, -3):
+        moved = np.moveaxis(x, -1, axis)
+        assert np.array_equal(np.moveaxis(wshrink.shrink_layers(moved, 6, 3, axis=axis), axis, -1),
+                              rows), axis
     padded = wshrink.shrink_layers(x, 6, 3, samples=400)
-    assert padded.shape == (3, 4, 400)
+    assert padded.shape == (3, 40, 400)
     assert np.array_equal(padded[1, 2], wshrink.shrink_layers(x[1, 2], 6, 3, samples=400))
 
 
@@ -108,16 +110,18 @@ def test_takes_every_real_dtype_and_layout_as_float64(layout):
     x = LAYOUTS[layout](noisy(1024))
     expected = wshrink.shrink_layers(np.ascontiguousarray(x, dtype=np.float64), 8, 3)
     result = wshrink.shrink_layers(x, 8, 3)
-    assert result.dtype == np.float64 and result.flags.c_contiguous
-    assert np.array_equal(result, expected)
+    kept = np.float32 if layout == "float32" else np.float64
+    assert result.dtype == kept and result.flags.c_contiguous
+    assert np.array_equal(result, expected.astype(kept))
 
 
 def test_fortran_ordered_signals_along_either_axis():
     x = np.asfortranarray(noisy((50, 256)))
     assert np.array_equal(wshrink.shrink_layers(x, 4, 2),
                           wshrink.shrink_layers(np.ascontiguousarray(x), 4, 2))
-    assert np.array_equal(wshrink.shrink_layers(x, 4, 2, axis=0),
-                          wshrink.shrink_layers(x.T.copy(), 4, 2).T)
+    for axis in (0, -2):
+        assert np.array_equal(wshrink.shrink_layers(x, 4, 2, axis=axis),
+                              wshrink.shrink_layers(x.T.copy(), 4, 2).T)
 
 
 def test_float64_contiguous_input_is_not_copied():
@@ -140,12 +144,21 @@ def test_a_huge_layer_count_costs_one_warning_per_line():
     assert [str(w.message) for w in caught] == ["statisticsLayer()" + tail, "getLayer()" + tail]
 
 
+TEXT_FILE = "signal.txt"
+
+
 @pytest.mark.parametrize("call", [
     lambda x: wshrink.shrink_layers(x, 8, 6, workers=1),
     lambda x: wshrink.denoise(x, workers=1),
     lambda x: wshrink.waverec(wshrink.wavedec(x, "sym8"), "sym8"),
-], ids=["shrink_layers", "denoise", "wavedec+waverec"])
-def test_other_python_threads_run_while_the_engine_works(call):
+    lambda x: wshrink.dump_ascii(TEXT_FILE, x[0]),
+    lambda x: wshrink.read_ascii(TEXT_FILE),
+    lambda x: wshrink.read_ascii(TEXT_FILE, 1 << 17),
+], ids=["shrink_layers", "denoise", "wavedec+waverec", "dump_ascii", "read_ascii",
+        "read_ascii of samples"])
+def test_other_python_threads_run_while_the_engine_works(call, tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    wshrink.dump_ascii(TEXT_FILE, noisy(1 << 16))
     x = noisy((32, 1 << 16))
     spins, stop = [0], threading.Event()
 

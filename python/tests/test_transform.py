@@ -96,12 +96,13 @@ def test_levels_default_to_pywavelets_depth_and_warn_beyond_it():
 
 
 def test_signals_along_any_axis():
-    x = np.random.default_rng(2).standard_normal((6, 300, 2))
-    for axis in (0, 1, -1):
-        if x.shape[axis] < 16:
-            continue
+    x = np.random.default_rng(2).standard_normal((60, 300, 40))
+    for axis in (0, 1, 2, -1, -2, -3):
         assert_close(wshrink.wavedec(x, "sym8", 2, axis=axis), pywt_wavedec(x, "sym8", 2, axis),
                      1e-12)
+        coeffs = pywt_wavedec(x, "sym4", 2, axis)
+        assert_close([wshrink.waverec(coeffs, "sym4", axis=axis)],
+                     [pywt.waverec(coeffs, "sym4", mode="periodization", axis=axis)], 1e-12)
     coeffs = pywt_wavedec(x, "sym4", 3, axis=1)
     assert_close([wshrink.waverec(coeffs, "sym4", axis=1)],
                  [pywt.waverec(coeffs, "sym4", mode="periodization", axis=1)], 1e-12)

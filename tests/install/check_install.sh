@@ -88,8 +88,8 @@ cmp <("$build/cli/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt") "$scra
 # computes. (The place follows the build's prefix: /usr/lib/python3/dist-packages in the package
 # of scripts/package.sh, which configures for /usr.)
 if [ -e "$build/python/site" ]; then
-    module=$(find "$scratch/root/usr/lib" -path '*dist-packages/wshrink*.so')
-    PYTHONPATH=$(dirname "$module") /usr/bin/python3 -c \
+    package=$(find "$scratch/root/usr/lib" -path '*dist-packages/wshrink/__init__.py')
+    PYTHONPATH=$(dirname "$(dirname "$package")") /usr/bin/python3 -c \
         'import numpy, wshrink; assert wshrink.shrink_layers(numpy.ones(64)).shape == (64,)'
 fi
 

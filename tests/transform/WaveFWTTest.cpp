@@ -1,5 +1,6 @@
 #include "transform/WaveFWT.h"
 #include "filters/SymletTable.h"
+#include "parallel/WorkerPool.h"
 #include "support/ReferenceTransform.h"
 #include "support/SeriesSupport.h"
 #include "transform/InstructionSet.h"
@@ -193,18 +194,23 @@ TEST(WSymlet, TiledSeriesMatchTheLiteralLoopsBitForBit) {
         reference::forward(bands, tableOf(c.order), 0, depth);
         std::vector<double> rebuilt = bands;
         reference::inverse(rebuilt, tableOf(c.order), 0, depth);
-        for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
-            const SelectedIsa selected(isa);
-            const std::string where = std::string(c.name) + ", " + InstructionSet::name(isa);
-            WSymlet t(c.order, 0);
-            t.forward(input, depth);
-            ASSERT_TRUE(sameBits(t.work->data, bands.data(), x.size())) << where;
-            WSeries output;
-            t.rebuild(output);
-            ASSERT_TRUE(sameBits(output.data, rebuilt.data(), x.size())) << where;
-            t.inverseLevels(-1);
-            ASSERT_TRUE(sameBits(t.work->data, rebuilt.data(), x.size())) << where;
-        }
+        // The tiles run on one thread, and on three (a run of tiles each).
+        WorkerPool three(3);
+        for (InstructionSet::Isa isa : InstructionSet::supportedIsas())
+            for (WorkerPool* pool : {static_cast<WorkerPool*>(nullptr), &three}) {
+                const SelectedIsa selected(isa);
+                const std::string where = std::string(c.name) + ", " + InstructionSet::name(isa) +
+                                          (pool ? ", 3 threads" : ", 1 thread");
+                WSymlet t(c.order, 0);
+                t.setWorkers(pool);
+                t.forward(input, depth);
+                ASSERT_TRUE(sameBits(t.work->data, bands.data(), x.size())) << where;
+                WSeries output;
+                t.rebuild(output);
+                ASSERT_TRUE(sameBits(output.data, rebuilt.data(), x.size())) << where;
+                t.inverseLevels(-1);
+                ASSERT_TRUE(sameBits(t.work->data, rebuilt.data(), x.size())) << where;
+            }
     }
 }
 

@@ -1,12 +1,13 @@
-"""Wavelet shrinkage of 1-D signals on numpy arrays (type hints of the compiled module)."""
+"""The compiled part of wshrink (type hints; the package's own functions wrap these)."""
 
 import os
-from typing import Literal, Sequence, TypedDict, Union, overload
+from typing import Literal, Sequence, TypedDict, Union
 
 import numpy as np
 import numpy.typing as npt
 
 __version__: str
+DENOISE_DEFAULTS: dict[str, str]
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 _Samples = npt.ArrayLike
@@ -38,7 +39,6 @@ _Boundary = Literal["periodic", "symmetric"]
 _Rule = Literal["auto", "universal", "sure", "bayes", "minimax", "block", "ebayes", "sure-let"]
 _Thresholding = Literal["hard", "soft", "garrote"]
 
-@overload
 def denoise(
     x: _Samples,
     wavelet: str = ...,
@@ -51,26 +51,9 @@ def denoise(
     *,
     axis: int = -1,
     workers: int = -1,
-    return_info: Literal[False] = False,
-) -> _Float64Array:
-    """Blind wavelet denoising of every signal along axis."""
-
-@overload
-def denoise(
-    x: _Samples,
-    wavelet: str = ...,
-    levels: int | None = None,
-    boundary: _Boundary = ...,
-    rule: _Rule = ...,
-    thresholding: _Thresholding | None = None,
-    noise: Literal["auto", "mad", "level-mad"] | float = "auto",
-    shifts: Literal["all"] | int = "all",
-    *,
-    axis: int = -1,
-    workers: int = -1,
-    return_info: Literal[True],
-) -> tuple[_Float64Array, DenoiseInfo]:
-    """Blind wavelet denoising, with the noise deviation and threshold of each level."""
+    return_info: bool = False,
+) -> _Float64Array | tuple[_Float64Array, DenoiseInfo]:
+    """Blind wavelet denoising of every signal along axis, with the levels' figures on request."""
 
 def wavedec(
     x: _Samples, wavelet: str, levels: int | None = None, *, axis: int = -1
@@ -85,3 +68,9 @@ def read_ascii(path: _Path, samples: int | None = None) -> _Float64Array:
 
 def dump_ascii(path: _Path, x: _Samples, append: bool = False) -> None:
     """Write a 1-D array as one "%e " number per CR LF line."""
+
+def wavelet_names() -> list[str]:
+    """Every wavelet name that denoise, wavedec and waverec take."""
+
+def wavelet_filter(name: str) -> tuple[list[float], list[float]]:
+    """The analysis filters (h, g) of a wavelet as the engine holds them."""
