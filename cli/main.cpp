@@ -26,7 +26,7 @@ int run(const CliOptions& options) {
         return BatchRun::run(options);
     const FileRun::Outcome outcome =
         FileRun::run(options.input, options.output, options, channelOperationFor(options));
-    if (!outcome.warning.empty())
+    if (!outcome.warning.empty() && !options.quiet)
         std::fprintf(stderr, "wshrink-cli: %s\n", outcome.warning.c_str());
     return 0;
 }
