@@ -51,9 +51,12 @@ void shrinkBand(const BandShrinker& shrinker, const DenoiseOptions& options, std
 // Estimates and shrinks the detail bands in place, finest first, recording sigma_j and t_j. A
 // stationary band j holds 2^j interleaved decimated bands in 2^(-j/2) of their units; its rules
 // read the first of them, that of shift 0, rescaled.
+// A stationary band is shrunk only where the inverse of the signal's samples reads it, the first
+// N coefficients and the reach before them (StationaryTransform::inverse): the rest is never read.
+// The block rule shrinks all of it, as its factors read their neighbours.
 void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
                    const DenoiseOptions& options, const Lengths& lengths, DenoiseResult& result,
-                   WorkerPool* pool) {
+                   WorkerPool* pool, int taps = 0) {
     double finest = 0.0;
     for (std::size_t j = 0; j < detail.size(); ++j) {
         const int level = static_cast<int>(j) + 1;
@@ -77,7 +80,18 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
         const BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
-        shrinkBand(shrinker, options, detail[j], scale, phases, pool);
+        const auto n = static_cast<long long>(detail[j].size());
+        const long long before = StationaryTransform::reach(level, taps, n);
+        const auto keep = static_cast<long long>(lengths.signal);
+        if (!stationary || options.rule == DenoiseRule::block || keep + before >= n) {
+            shrinkBand(shrinker, options, detail[j], scale, phases, pool);
+        } else {
+            const std::span<double> band = detail[j];
+            shrinkBand(shrinker, options, band.first(static_cast<std::size_t>(keep)), scale, phases,
+                       pool);
+            shrinkBand(shrinker, options, band.last(static_cast<std::size_t>(before)), scale,
+                       phases, pool);
+        }
         result.sigma.push_back(sigma);
         result.threshold.push_back(shrinker.threshold());
     }
@@ -100,9 +114,11 @@ DenoiseResult stationary(std::span<const double> signal, const WaveletFilter& fi
     std::vector<double>& restored = workspace.restored;
     StationaryTransform::forward(signal, filter, levels, bands, workspace.pool());
     DenoiseResult result;
-    shrinkDetails(bands.detail, true, options, lengths, result, workspace.pool());
-    StationaryTransform::inverse(bands, filter, restored, workspace.pool());
-    // The symmetric extension's second half is the mirror image: only the signal's part is kept.
+    shrinkDetails(bands.detail, true, options, lengths, result, workspace.pool(), filter.length());
+    // The symmetric extension's second half is the mirror image: only the signal's part is
+    // rebuilt and kept.
+    StationaryTransform::inverse(bands, filter, restored, workspace.pool(),
+                                 static_cast<long long>(lengths.signal));
     result.samples.assign(restored.begin(),
                           restored.begin() + static_cast<std::ptrdiff_t>(lengths.signal));
     return result;

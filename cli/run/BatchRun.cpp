@@ -107,7 +107,7 @@ public:
     void report(const std::string& message) {
         const std::lock_guard lock(printing);
         bar.clear();
-        std::fprintf(stderr, "wshrink-cli: %s\n", message.c_str());
+        std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(message).c_str());
         std::fflush(stderr);
     }
     void finished(long long fileSamples, bool ok) {
@@ -162,8 +162,8 @@ void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
             });
             outcome = FileRun::run(task.input, task.target, own, channelOperationFor(own));
         }
-        if (!outcome.warning.empty())
-            progress.warn(outcome.warning);
+        for (const std::string& warning : outcome.warnings)
+            progress.warn(warning);
         progress.finished(outcome.samples, true);
     } catch (const CliError& error) {
         progress.report(error.what());
