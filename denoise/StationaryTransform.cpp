@@ -1,5 +1,6 @@
 #include "denoise/StationaryTransform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -55,29 +56,52 @@ void StationaryTransform::forward(std::span<const double> signal, const WaveletF
     }
 }
 
+long long StationaryTransform::reach(int level, int taps, long long n) {
+    long long r = 0;
+    for (int j = 0; j < level && r < n; ++j)
+        r = 2 * r + (taps - 1);
+    return std::min(r, n);
+}
+
 void StationaryTransform::inverse(StationaryBands& bands, const WaveletFilter& filter,
-                                  std::vector<double>& out, WorkerPool* pool) {
+                                  std::vector<double>& out, WorkerPool* pool, long long keep) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
-    std::vector<double>& v = out;
-    std::vector<double>& up = bands.scratch;
-    v.assign(bands.approximation.begin(), bands.approximation.end());
-    const auto n = static_cast<long long>(v.size());
-    for (int j = static_cast<int>(bands.detail.size()); j-- > 0;) {
-        up.resize(v.size());
+    const auto n = static_cast<long long>(bands.approximation.size());
+    keep = keep < 0 ? n : std::min(keep, n);
+    out.resize(bands.approximation.size());
+    const int levels = static_cast<int>(bands.detail.size());
+    if (levels == 0)
+        std::copy(bands.approximation.begin(), bands.approximation.end(), out.begin());
+    bands.scratch.resize(out.size());
+    // Level j rebuilds V_j from V_(j+1) into out or scratch, so that V_0 lands in out.
+    const double* from = bands.approximation.data();
+    for (int j = levels; j-- > 0;) {
+        double* to = j % 2 == 0 ? out.data() : bands.scratch.data();
         // The low-pass term of tap k, then its high-pass term, k rising.
         const long long spacing = spacingOf(j, n);
         const std::vector<FilterStep::Term> low = spacedTerms(h, 0, spacing, n, -1),
                                             high = spacedTerms(g, 1, spacing, n, -1);
         FilterStep step;
-        step.inputs[0] = v.data();
+        step.inputs[0] = from;
         step.inputs[1] = bands.detail[static_cast<std::size_t>(j)].data();
         step.length = n;
         step.channels.resize(1);
         for (std::size_t k = 0; k < low.size(); ++k)
             step.channels[0].terms.insert(step.channels[0].terms.end(), {low[k], high[k]});
-        step.channels[0].out = up.data();
-        step.channels[0].count = n;
-        step.run(bands.steps, pool);
-        v.swap(up);
+        // V_j at [0, keep) and at the reach before it that the levels below read.
+        const long long before = reach(j, filter.length(), n);
+        const auto rebuild = [&](long long first, long long count) {
+            step.base = first;
+            step.channels[0].out = to + first;
+            step.channels[0].count = count;
+            step.run(bands.steps, pool);
+        };
+        if (keep + before >= n) {
+            rebuild(0, n);
+        } else {
+            rebuild(0, keep);
+            rebuild(n - before, before);
+        }
+        from = to;
     }
 }

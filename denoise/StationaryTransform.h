@@ -33,7 +33,13 @@ public:
     // Fills bands (levels detail bands and the approximation) whatever they held before.
     static void forward(std::span<const double> signal, const WaveletFilter& filter, int levels,
                         StationaryBands& bands, WorkerPool* pool = nullptr);
-    // Writes the signal that bands give into out; works in bands.scratch.
+    // Writes the signal that bands give into out (N samples); works in bands.scratch. With keep
+    // >= 0 only out[0 .. keep - 1] is rebuilt (the rest of out holds no meaning), and of the
+    // bands of level j only the positions that they need are read: [0, keep) and the
+    // reach(j, L, N) positions before it, taken cyclically.
     static void inverse(StationaryBands& bands, const WaveletFilter& filter,
-                        std::vector<double>& out, WorkerPool* pool = nullptr);
+                        std::vector<double>& out, WorkerPool* pool = nullptr, long long keep = -1);
+    // (2^level - 1)(taps - 1), at most n: how far before the first rebuilt output the inverse
+    // reads level `level`'s bands.
+    static long long reach(int level, int taps, long long n);
 };

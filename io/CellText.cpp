@@ -1,7 +1,11 @@
 #include "io/CellText.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
 
 namespace {
 
@@ -72,10 +76,52 @@ std::string_view CellText::unquoted(std::string_view cell) {
     return cell;
 }
 
-CellText::Kind CellText::read(std::string_view cell, double& value) {
+namespace {
+
+// A number beyond the range of a double, which from_chars leaves unconverted: one below the
+// smallest reads as (signed) 0, as the sample reader reads it; one above the largest is no number.
+CellText::Kind readOutOfRange(std::string_view digits, double& value) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const double nearest = strtod_l(std::string(digits).c_str(), nullptr, cLocale);
+    if (std::isinf(nearest))
+        return CellText::Kind::text;
+    value = nearest;
+    return CellText::Kind::number;
+}
+
+} // namespace
+
+bool CellText::opensUnclosedQuote(std::string_view line, char delimiter) {
+    if (delimiter == blanks || delimiter == whole)
+        return false;
+    for (std::size_t begin = 0;;) {
+        const std::size_t from = quotedEnd(line, begin, delimiter);
+        std::size_t start = begin;
+        while (start < line.size() && ::isBlank(line[start], delimiter))
+            ++start;
+        if (from == start && start < line.size() && line[start] == '"')
+            return true;
+        const std::size_t end = line.find(delimiter, from);
+        if (end == std::string_view::npos)
+            return false;
+        begin = end + 1;
+    }
+}
+
+CellText::Kind CellText::read(std::string_view cell, double& value, bool decimalComma) {
     std::string_view digits = unquoted(cell);
     if (digits.empty())
         return Kind::missing;
+    // A decimal comma becomes a full stop for the parser; a full stop beside it is a group
+    // separator, which is no number here.
+    char text[64];
+    if (decimalComma && digits.find(',') != std::string_view::npos) {
+        if (digits.size() > sizeof text || digits.find('.') != std::string_view::npos)
+            return Kind::text;
+        for (std::size_t i = 0; i < digits.size(); ++i)
+            text[i] = digits[i] == ',' ? '.' : digits[i];
+        digits = std::string_view(text, digits.size());
+    }
     // from_chars takes no plus sign.
     if (digits.size() > 1 && digits[0] == '+' && digits[1] != '-')
         digits.remove_prefix(1);
@@ -83,6 +129,8 @@ CellText::Kind CellText::read(std::string_view cell, double& value) {
     double parsed = 0.0;
     const auto [stop, error] =
         std::from_chars(digits.data(), end, parsed, std::chars_format::general);
+    if (error == std::errc::result_out_of_range && stop == end)
+        return readOutOfRange(digits, value);
     if (error != std::errc() || stop != end || std::isinf(parsed))
         return Kind::text;
     if (std::isnan(parsed))

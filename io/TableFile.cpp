@@ -11,21 +11,39 @@
 
 namespace {
 
-// Lines that hold cells: the header when there is one, then the rows.
+// Lines that hold cells: the header when there is one, then the rows. A quoted cell that holds a
+// line break is refused by name: the cells are split line by line.
 class TableLines {
 public:
-    explicit TableLines(const InputFile& file) : reader(file) {}
+    TableLines(const InputFile& file, char delimiter) : reader(file), delimiter(delimiter) {}
     bool next(std::string_view& line) {
-        while (reader.next(line))
-            if (!CellText::isBlank(line))
-                return true;
+        while (reader.next(line)) {
+            if (CellText::isBlank(line))
+                continue;
+            if (CellText::opensUnclosedQuote(line, delimiter))
+                throw CliError(CliError::inputOutput,
+                               reader.name() + " line " + std::to_string(number()) +
+                                   ": a quoted cell runs on past the line's end; line breaks in "
+                                   "quoted cells are not read");
+            return true;
+        }
         return false;
     }
     long long number() const { return reader.lineNumber(); }
 
 private:
     LineReader reader;
+    char delimiter;
 };
+
+// A number as a processed cell holds it: with the table's decimal comma where it has one.
+void writeNumber(double x, const Precision& precision, bool decimalComma, BufferedOutput& out) {
+    char* text = out.room(Precision::longest);
+    const std::size_t size = precision.format(x, text);
+    if (decimalComma)
+        std::replace(text, text + size, '.', ',');
+    out.commit(size);
+}
 
 // Missing samples (NaN) on a straight line between their neighbours, the first and last held.
 bool interpolate(WSeries& series) {
@@ -86,7 +104,7 @@ void TableFile::chooseColumns(const Choice& choice) {
 // The rows are counted first, so that each series is made once at its length and the samples
 // are parsed straight into it: no copy, and a file too large fails before anything is held.
 long long TableFile::countRows() const {
-    TableLines lines(file);
+    TableLines lines(file, layout.delimiter);
     std::string_view line;
     long long rows = 0;
     while (lines.next(line))
@@ -122,7 +140,7 @@ bool TableFile::readRows(long long rows, bool interpolating, bool timeFirst) {
     for (std::size_t k = 0; k < processed.size(); ++k)
         channels.push_back(std::make_unique<WSeries>(static_cast<int>(rows)));
 
-    TableLines lines(file);
+    TableLines lines(file, layout.delimiter);
     std::string_view line;
     if (layout.header)
         lines.next(line);
@@ -141,7 +159,7 @@ bool TableFile::readRows(long long rows, bool interpolating, bool timeFirst) {
             throw changed();
         if (timeFirst) {
             const std::string_view text = line.substr(cells[0].begin, cells[0].size);
-            if (CellText::read(text, time) != CellText::Kind::number ||
+            if (CellText::read(text, time, layout.decimalComma) != CellText::Kind::number ||
                 (row > 0 && !(time > lastTime)))
                 return false;
             lastTime = time;
@@ -150,11 +168,11 @@ bool TableFile::readRows(long long rows, bool interpolating, bool timeFirst) {
             const CellText::Span cell = cells[processed[k]];
             const std::string_view text = line.substr(cell.begin, cell.size);
             double& sample = channels[k]->data[row];
-            const CellText::Kind kind = CellText::read(text, sample);
+            const CellText::Kind kind = CellText::read(text, sample, layout.decimalComma);
             if (kind == CellText::Kind::text)
-                throw CliError(CliError::inputOutput,
-                               where(lines.number(), processed[k]) + ": '" + std::string(text) +
-                                   "' is not a finite number (the decimal point is a full stop)");
+                throw CliError(CliError::inputOutput, where(lines.number(), processed[k]) + ": '" +
+                                                          std::string(text) + "' is not a finite " +
+                                                          numberRule(text));
             if (kind == CellText::Kind::missing && !interpolating)
                 throw CliError(CliError::inputOutput,
                                where(lines.number(), processed[k]) +
@@ -173,6 +191,15 @@ bool TableFile::readRows(long long rows, bool interpolating, bool timeFirst) {
                                                       std::to_string(processed[k] + 1) +
                                                       " holds no number");
     return true;
+}
+
+std::string TableFile::numberRule(std::string_view text) const {
+    double value;
+    if (layout.decimalComma)
+        return "number (the decimal point is a comma in this table)";
+    if (CellText::read(text, value, true) == CellText::Kind::number)
+        return "number: the decimal point is a full stop (--decimal-comma reads a decimal comma)";
+    return "number (the decimal point is a full stop)";
 }
 
 CliError TableFile::changed() const {
@@ -227,7 +254,7 @@ void TableFile::write(const std::vector<std::unique_ptr<WSeries>>& results,
         for (std::size_t k = 0; k < processed.size(); ++k) {
             const CellText::Span cell = cells[processed[k]];
             out.write(line.substr(copied, cell.begin - copied));
-            out.commit(precision.format(results[k]->data[row], out.room(Precision::longest)));
+            writeNumber(results[k]->data[row], precision, layout.decimalComma, out);
             copied = cell.begin + cell.size;
         }
         out.write(line.substr(copied));
@@ -264,7 +291,8 @@ void TableFile::rejoin(std::string_view line, const std::vector<CellText::Span>&
         if (c > 0)
             out.write(std::string_view(&delimiter, 1));
         if (results && k < processed.size() && processed[k] == c) {
-            out.commit(precision.format((*results)[k++]->data[row], out.room(Precision::longest)));
+            writeNumber((*results)[k++]->data[row], precision,
+                        layout.decimalComma && delimiter != ',', out);
             continue;
         }
         writeCell(line.substr(cells[c].begin, cells[c].size), delimiter, out);

@@ -56,6 +56,8 @@ private:
     // Reads the processed columns; with timeFirst, false as soon as column 0 stops growing.
     bool readRows(long long rows, bool interpolating, bool timeFirst);
     CliError changed() const;
+    // Why a cell's text is no number, as the message ends.
+    std::string numberRule(std::string_view text) const;
     void chooseColumns(const Choice& choice);
     std::string where(long long line, std::size_t column) const;
     // One line with its cells joined by delimiter, the processed ones replaced by row's results.

@@ -17,7 +17,7 @@ struct Grid {
     std::vector<std::string> firstCells;            // the first line's cells as text
 };
 
-Grid gridOf(const std::vector<std::string>& lines, char delimiter) {
+Grid gridOf(const std::vector<std::string>& lines, char delimiter, bool decimalComma) {
     Grid grid;
     std::vector<CellText::Span> cells;
     for (const std::string& line : lines) {
@@ -26,7 +26,7 @@ Grid gridOf(const std::vector<std::string>& lines, char delimiter) {
         for (const CellText::Span& cell : cells) {
             double value;
             const std::string_view text = std::string_view(line).substr(cell.begin, cell.size);
-            kinds.push_back(CellText::read(text, value));
+            kinds.push_back(CellText::read(text, value, decimalComma));
             if (grid.kinds.size() == 1)
                 grid.firstCells.emplace_back(CellText::unquoted(text));
         }
@@ -47,9 +47,10 @@ struct Fit {
 
 // The layout of a grid with the given header choice; numeric marks the columns that are not all
 // text below the header.
-TableLayout layoutOf(const Grid& grid, char delimiter, bool header, Fit& fit) {
+TableLayout layoutOf(const Grid& grid, char delimiter, bool decimalComma, bool header, Fit& fit) {
     TableLayout layout;
     layout.delimiter = delimiter;
+    layout.decimalComma = decimalComma;
     layout.header = header;
     const std::size_t columns = grid.kinds.front().size();
     if (header)
@@ -86,11 +87,34 @@ bool headerFor(const Grid& grid, const TableLayout::Request& request) {
 
 // The layout of lines that all have the same width (at least 2 when wide), and how well they fit.
 std::optional<TableLayout> layoutIfEven(const std::vector<std::string>& lines, char delimiter,
-                                        const TableLayout::Request& request, bool wide, Fit& fit) {
-    const Grid grid = gridOf(lines, delimiter);
+                                        bool decimalComma, const TableLayout::Request& request,
+                                        bool wide, Fit& fit) {
+    const Grid grid = gridOf(lines, delimiter, decimalComma);
     if (!sameWidth(grid) || (wide && grid.kinds[0].size() < 2))
         return std::nullopt;
-    return layoutOf(grid, delimiter, headerFor(grid, request), fit);
+    return layoutOf(grid, delimiter, decimalComma, headerFor(grid, request), fit);
+}
+
+long numericColumns(const TableLayout& layout) {
+    return std::count(layout.numeric.begin(), layout.numeric.end(), true);
+}
+
+// The even layout of lines at delimiter: with the decimal point that the request fixes, else with
+// a full stop, or (not at commas) with a decimal comma where that makes it clean with more
+// columns of numbers.
+std::optional<TableLayout> evenLayout(const std::vector<std::string>& lines, char delimiter,
+                                      const TableLayout::Request& request, bool wide, Fit& fit) {
+    auto layout = layoutIfEven(lines, delimiter, request.decimalComma, request, wide, fit);
+    if (request.decimalComma || delimiter == ',')
+        return layout;
+    Fit commaFit;
+    auto comma = layoutIfEven(lines, delimiter, true, request, wide, commaFit);
+    const bool better = comma && commaFit.clean &&
+                        (!layout || !fit.clean || numericColumns(*comma) > numericColumns(*layout));
+    if (!better)
+        return layout;
+    fit = commaFit;
+    return comma;
 }
 
 bool holdsNaN(const std::vector<std::string>& lines) {
@@ -148,8 +172,10 @@ std::optional<TableLayout> TableLayout::detect(const std::vector<std::string>& l
     for (char delimiter : candidates) {
         if (request.delimiter && *request.delimiter != delimiter)
             continue;
+        if (request.decimalComma && delimiter == ',')
+            continue;
         Fit fit;
-        auto layout = layoutIfEven(lines, delimiter, request, true, fit);
+        auto layout = evenLayout(lines, delimiter, request, true, fit);
         if (layout && fit.clean)
             return layout;
         if (layout && fit.numbers && delimiter != CellText::blanks && !flawed)
@@ -160,7 +186,7 @@ std::optional<TableLayout> TableLayout::detect(const std::vector<std::string>& l
     // One column of numbers under a header, or with NaN in it, which a sample file cannot hold.
     Fit fit;
     if (!request.delimiter)
-        if (auto layout = layoutIfEven(lines, CellText::whole, request, false, fit))
+        if (auto layout = evenLayout(lines, CellText::whole, request, false, fit))
             if (fit.clean && (layout->header || holdsNaN(lines)))
                 return layout;
     return std::nullopt;
@@ -173,10 +199,18 @@ TableLayout TableLayout::assume(const std::vector<std::string>& lines, const Req
         fixed.delimiter = suggested;
     if (auto layout = detect(lines, fixed))
         return *layout;
+    // A spreadsheet in a locale with a decimal comma writes its "CSV" split at semicolons.
+    if (!request.delimiter && suggested == ',') {
+        Request semicolons = request;
+        semicolons.delimiter = ';';
+        Fit fit;
+        if (auto layout = evenLayout(lines, ';', semicolons, true, fit); layout && fit.clean)
+            return *layout;
+    }
     if (lines.empty())
         return TableLayout{};
     const char delimiter = fixed.delimiter.value_or(delimiterIn(lines[0]));
-    const Grid grid = gridOf(lines, delimiter);
+    const Grid grid = gridOf(lines, delimiter, request.decimalComma);
     Fit fit;
-    return layoutOf(grid, delimiter, headerFor(grid, request), fit);
+    return layoutOf(grid, delimiter, request.decimalComma, headerFor(grid, request), fit);
 }

@@ -24,7 +24,7 @@ packages_for() {
         # pkg-config.
         package) echo dpkg-dev file lintian desktop-file-utils appstream pkgconf ;;
         # bench/real_data compares the table reader with numpy.loadtxt and pandas.read_csv.
-        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas ;;
+        bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas python3-skimage ;;
         # bench/quality's peers; scipy's bundled ECG and alsa-utils' speech are recordings of its
         # real suite, beside the data of R and of wavethresh and waveslim.
         quality) echo python3-pywt python3-skimage python3-numpy python3-scipy r-base-core r-cran-wavethresh r-cran-waveslim alsa-utils ;;

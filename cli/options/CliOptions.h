@@ -36,6 +36,7 @@ struct CliOptions {
     std::optional<int> channel;             // of a sound file, from 1; none: every channel
     std::optional<char> delimiter;          // as CellText::split takes it
     std::optional<bool> header;
+    bool decimalComma = false; // --decimal-comma
     std::vector<std::string> columns;
     bool interpolate = false;           // --missing interpolate
     std::optional<Precision> precision; // none: each format's own

@@ -18,15 +18,19 @@ Tables:
   file with --format table or a table option. A first line with text is its header. Every
   column of numbers is denoised, except a time or index column first (named t, time, date,
   index, sample, ... or only growing), which is kept as it is; --column chooses the columns by
-  name or number (from 1), the others are kept. The result keeps the table's lines, header,
-  delimiter and kept cells, with LF line ends. A cell that is not a number, and an empty cell or
-  NaN without --missing interpolate, is an error that names its line and column. A sample
-  file whose numbers stop at such text is read up to it, as above, with a warning.
+  name or number (from 1), the others are kept. A table split at semicolons, tabs or blanks
+  whose numbers have a decimal comma (1,5) is read so, and so is a .csv split at semicolons;
+  --decimal-comma says so for any table. The result keeps the table's lines, header,
+  delimiter, decimal mark and kept cells, with LF line ends. A cell that is not a number, and
+  an empty cell or NaN without --missing interpolate, is an error that names its line and
+  column; so is a quoted cell that holds a line break, which is not read. A sample file whose
+  numbers stop at such text is read up to it, as above, with a warning.
 
 Sound files:
   WAV, FLAC and Ogg files (by name or contents) are read through libsndfile; every channel, or
-  the one of --channel, is denoised and the result keeps the file's encoding and sample rate. Integer samples are
-  rounded back to their depth; those beyond full scale are clipped, and their count reported.
+  the one of --channel, is denoised and the result keeps the file's encoding and sample rate.
+  Integer samples are rounded back to their depth; those beyond full scale are clipped, and
+  their count reported.
 
 Output formats:
   The result takes the format that -o names: .csv or .tsv a table (split at commas or tabs),
@@ -111,6 +115,9 @@ void DataOptions::declare(CLI::App& app, DataOptions& data) {
         option("--delimiter", data.delimiter, "Table delimiter: , ; tab or blank", "D");
     app.add_flag("--header", data.header, "The table's first line is a header")->group(group);
     app.add_flag("--no-header", data.noHeader, "The table has no header")->group(group);
+    app.add_flag("--decimal-comma", data.decimalComma,
+                 "The table's numbers have a decimal comma (1,5)")
+        ->group(group);
     app.add_option("--column", data.columns, "Table columns to denoise, by name or number")
         ->delimiter(',')
         ->type_name("C")
@@ -142,6 +149,9 @@ void DataOptions::convert(const DataOptions& data, CliOptions& options) {
         refuse("--header and --no-header exclude each other");
     if (data.delimiterGiven->count())
         options.delimiter = delimiterOf(data.delimiter);
+    if (data.decimalComma && options.delimiter == ',')
+        refuse("--decimal-comma and --delimiter ',' exclude each other: 1,5 would be two cells");
+    options.decimalComma = data.decimalComma;
     if (data.header || data.noHeader)
         options.header = data.header;
     options.columns = data.columns;

@@ -11,7 +11,7 @@
 struct DataOptions {
     std::string format = "auto", delimiter, missing = "error", precision, jobs = "0", channel;
     std::vector<std::string> columns;
-    bool header = false, noHeader = false;
+    bool header = false, noHeader = false, decimalComma = false;
     const CLI::Option *delimiterGiven = nullptr, *precisionGiven = nullptr, *channelGiven = nullptr;
 
     // Adds the options to app, to be stored in data.

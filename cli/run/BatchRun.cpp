@@ -102,7 +102,7 @@ public:
     void report(const std::string& message) {
         const std::lock_guard lock(printing);
         bar.clear();
-        std::fprintf(stderr, "wshrink-cli: %s\n", message.c_str());
+        std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(message).c_str());
         std::fflush(stderr);
     }
     void finished(long long fileSamples, bool ok) {
@@ -156,8 +156,8 @@ void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
             });
             outcome = FileRun::run(task.input, task.target, own, channelOperationFor(own));
         }
-        if (!outcome.warning.empty())
-            progress.report(outcome.warning);
+        for (const std::string& warning : outcome.warnings)
+            progress.report(warning);
         progress.finished(outcome.samples, true);
     } catch (const CliError& error) {
         progress.report(error.what());

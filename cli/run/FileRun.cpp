@@ -37,11 +37,12 @@ constexpr std::size_t sampleLines = 100;
 constexpr double bytesPerReferenceSample = 2 * sizeof(double);
 
 bool hasTableOption(const CliOptions& options) {
-    return options.delimiter || options.header || !options.columns.empty() || options.interpolate;
+    return options.delimiter || options.header || !options.columns.empty() || options.interpolate ||
+           options.decimalComma;
 }
 
 TableLayout::Request requestOf(const CliOptions& options) {
-    return {options.delimiter, options.header};
+    return {options.delimiter, options.header, options.decimalComma};
 }
 
 // Whether options leave open that the input is a table or sound file.
@@ -123,15 +124,26 @@ struct Decoded {
     std::vector<bool> chosen;       // per channel: the operation applies to it
     std::unique_ptr<TableFile> table;
     std::unique_ptr<AudioFile> audio;
-    bool stoppedAtText = false; // of a sample file, see SignalFile::Reading
+    bool stoppedAtText = false;      // of a sample file, see SignalFile::Reading
+    bool loneCarriageReturn = false; // of a sample file, see SignalFile
 };
 
 Decoded decodeSamples(const Opened& opened, const CliOptions& options) {
     const double bytesPerSample =
         FileRun::bytesPerSample(options) + (options.compare ? bytesPerReferenceSample : 0.0);
     SignalFile::Reading reading = SignalFile::read(*opened.file, options.samples, bytesPerSample);
-    Decoded decoded{nullptr, Kind::samples, {},      {},
-                    {true},  nullptr,       nullptr, reading.stoppedAtText};
+    // Looked for in the first bytes, which old Mac files end every line in with a CR.
+    const std::optional<FileHead> head =
+        opened.head || !opened.file->seekable() ? opened.head : FileHead::ofFile(*opened.file);
+    Decoded decoded{nullptr,
+                    Kind::samples,
+                    {},
+                    {},
+                    {true},
+                    nullptr,
+                    nullptr,
+                    reading.stoppedAtText,
+                    head && SignalFile::holdsLoneCarriageReturn(head->bytes())};
     decoded.channels.push_back(std::move(reading.series));
     return decoded;
 }
@@ -309,8 +321,9 @@ void report(const Decoded& decoded, const Series& sources, const Series& results
 
 // Writes the result in its format; returns the number of samples clipped to full scale.
 long long writeResult(OutputFile& output, Kind format, const Decoded& decoded,
-                      const Series& results, const CliOptions& options, const std::string& name,
+                      const Series& results, const CliOptions& options, const std::string& input,
                       const std::optional<std::string>& target) {
+    const std::string name = SignalFile::describe(input);
     // A batch's targets are named after their inputs, which says nothing new.
     const std::string named = target && !options.intoDirectory ? *target : "";
     if (format == Kind::samples) {
@@ -320,7 +333,9 @@ long long writeResult(OutputFile& output, Kind format, const Decoded& decoded,
     }
     if (format == Kind::table) {
         const Precision precision = options.precision.value_or(Precision::shortest());
-        const char delimiter = FileFormat::delimiterNamedBy(named);
+        // A table keeps its own delimiter unless the target's name asks for another kind.
+        const char asked = FileFormat::delimiterNamedBy(named);
+        const char delimiter = asked == FileFormat::delimiterNamedBy(input) ? 0 : asked;
         output.write([&](int fd) {
             BufferedOutput out(fd);
             if (decoded.table)
@@ -339,17 +354,25 @@ long long writeResult(OutputFile& output, Kind format, const Decoded& decoded,
     return clipped;
 }
 
-std::string warningOf(const Decoded& decoded, const Series& results, long long clipped,
-                      const CliOptions& options, const std::string& name) {
+std::vector<std::string> warningsOf(const Decoded& decoded, const Series& results,
+                                    long long clipped, const CliOptions& options,
+                                    const std::string& name) {
+    std::vector<std::string> warnings;
     if (clipped > 0)
-        return name + ": " + std::to_string(clipped) + " samples clipped to full scale";
+        warnings.push_back(name + ": " + std::to_string(clipped) +
+                           " samples clipped to full scale");
+    if (decoded.loneCarriageReturn)
+        warnings.push_back("warning: " + name +
+                           " ends lines with a carriage return alone, which sample files drop: "
+                           "the numbers on both sides of one were read as one (--format table "
+                           "reads it as a line end)");
     const bool guessed = !options.format && !options.samples;
-    if (!decoded.stoppedAtText || !guessed)
-        return "";
-    return "warning: " + name + " holds text that is no number after its first " +
-           std::to_string(results.front()->length) +
-           " numbers, which alone were read (--format table reads every line and names what is "
-           "wrong)";
+    if (decoded.stoppedAtText && guessed)
+        warnings.push_back("warning: " + name + " holds text that is no number after its first " +
+                           std::to_string(results.front()->length) +
+                           " numbers, which alone were read (--format table reads every line "
+                           "and names what is wrong)");
+    return warnings;
 }
 
 } // namespace
@@ -374,7 +397,7 @@ FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std:
                                           reference.empty() ? nullptr : reference[k].get());
     }
     OutputFile output(target);
-    const long long clipped = writeResult(output, format, decoded, results, options, name, target);
+    const long long clipped = writeResult(output, format, decoded, results, options, input, target);
     output.commit();
     if (plot)
         plot->commit();
@@ -382,7 +405,7 @@ FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std:
         report(decoded, sources, results, reference, target ? stdout : stderr);
         StandardOutput::check();
     }
-    return {sampleCount(results), warningOf(decoded, results, clipped, options, name)};
+    return {sampleCount(results), warningsOf(decoded, results, clipped, options, name)};
 }
 
 double FileRun::bytesPerSample(const CliOptions& options) {

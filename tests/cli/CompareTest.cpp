@@ -1,5 +1,6 @@
 #include "cli/output/SignalMetrics.h"
 #include "tests/cli/CliFixture.h"
+#include "tests/cli/SoundFiles.h"
 
 #include <cmath>
 
@@ -52,6 +53,33 @@ TEST_F(CompareTest, PrintsTheFiguresBesideTheResult) {
     const CliProcess::Outcome toOutput = cli({"-l", "0", "in.txt", "-c", "ref.txt"});
     EXPECT_EQ(toOutput.out, read("o.txt"));
     EXPECT_EQ(toOutput.err, figures);
+}
+
+// Each denoised column or channel against the same one of the reference, named; a kept column
+// (the time) is not scored.
+TEST_F(CompareTest, ScoresEachColumnOfATableAndEachChannelOfASoundFile) {
+    write("in.csv", "t,a,b\n0,1.5,3\n1,-1,4\n2,1,3\n3,-2,4\n");
+    write("ref.csv", "t,a,b\n0,1,3\n1,-1,4\n2,1,3\n3,-1,4\n");
+    const CliProcess::Outcome table = cli({"-l", "0", "in.csv", "-c", "ref.csv", "-o", "o.csv"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out, "source column 'a': RMSE 5.590170e-01, SNR 5.05 dB\n"
+                         "result column 'a': RMSE 5.590170e-01, SNR 5.05 dB\n"
+                         "source column 'b': RMSE 0.000000e+00, SNR inf dB\n"
+                         "result column 'b': RMSE 0.000000e+00, SNR inf dB\n");
+
+    writeSound(dir.file("in.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2,
+               {0.5, 0.25, -0.25, 0.25, 0.5, 0.25, -0.5, 0.25});
+    writeSound(dir.file("ref.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2,
+               {0.25, 0.25, -0.25, 0.25, 0.25, 0.25, -0.25, 0.25});
+    const CliProcess::Outcome sound =
+        cli({"-l", "0", "in.wav", "-c", "ref.wav", "--channel", "1", "-o", "o.wav"});
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    EXPECT_EQ(sound.out, "source channel 1: RMSE 2.165064e-01, SNR 1.25 dB\n"
+                         "result channel 1: RMSE 2.165064e-01, SNR 1.25 dB\n");
+
+    const CliProcess::Outcome mismatch = cli({"-l", "0", "in.wav", "-c", "in.txt", "-o", "o.wav"});
+    EXPECT_EQ(mismatch.status, 1);
+    EXPECT_EQ(mismatch.err, "wshrink-cli: 'in.txt' holds 1 channels and 'in.wav' 2\n");
 }
 
 TEST_F(CompareTest, ReadsTheReferenceWithTheSameSampleCount) {

@@ -50,6 +50,33 @@ TEST_F(PlotTest, APlotHasALegendAxisTitlesTheTitleAndTheSizeAsked) {
 }
 
 // The name's suffix chooses SVG, in either case.
+// A table's column and a sound file's channel are drawn as a sample file is: the one chosen.
+TEST_F(PlotTest, DrawsTheChosenColumnOrChannel) {
+    std::string table = "t,a,b\n";
+    for (int i = 0; i < 256; ++i)
+        table += std::to_string(i) + "," + std::to_string(std::sin(0.1 * i)) + ",1\n";
+    write("in.csv", table);
+    const CliProcess::Outcome column =
+        cli({"in.csv", "--column", "a", "-o", "out.csv", "--plot", "plot.png"});
+    EXPECT_EQ(column.status, 0) << column.err;
+    EXPECT_GT(pixelsNear(QImage(QString::fromStdString(dir.file("plot.png"))), QColor(255, 0, 0)),
+              200);
+
+    const CliProcess::Outcome both = cli({"in.csv", "-o", "both.csv", "--plot", "both.png"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.err.rfind("wshrink-cli: --plot takes one channel, and 'in.csv' has 2 denoised "
+                             "columns: choose one with --column C",
+                             0),
+              0u)
+        << both.err;
+    EXPECT_FALSE(exists("both.csv") || exists("both.png"));
+
+    const CliProcess::Outcome channel =
+        cli({"in.csv", "--column", "b", "--channel", "1", "-o", "c.csv", "--plot", "c.png"});
+    EXPECT_EQ(channel.status, 2);
+    EXPECT_NE(channel.err.find("--channel chooses a channel of a sound file"), std::string::npos);
+}
+
 TEST_F(PlotTest, DrawsAnSvgForAnSvgName) {
     const CliProcess::Outcome outcome = cli({"-n", "256", noisy, "--plot", "plot.SVG"});
     EXPECT_EQ(outcome.status, 0) << outcome.err;

@@ -114,6 +114,26 @@ TEST_F(StoppedReadingTest, TextThatStopsTheReadingIsWarnedOf) {
     }
 }
 
+// A CR alone is dropped as every CR is, joining the numbers on both sides (as the window reads
+// such a file), and said once, with -n too; CR LF and a CR before a CR are no cause.
+TEST_F(StoppedReadingTest, LinesEndedByACarriageReturnAloneAreWarnedOf) {
+    write("mac.txt", "1.5\r2.5\r3.5");
+    write("dos.txt", "1.5\r\n2.5\r\r\n3.5\r\n");
+    const std::string warning = "wshrink-cli: warning: 'mac.txt' ends lines with a carriage "
+                                "return alone, which sample files drop: the numbers on both sides "
+                                "of one were read as one (--format table reads it as a line end)\n";
+    const CliProcess::Outcome all = cli({"mac.txt", "-l", "0"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, saved({1.52, 0.53, 0.5}));
+    EXPECT_EQ(all.err, warning);
+    const CliProcess::Outcome first = cli({"mac.txt", "-l", "0", "-n", "1"});
+    EXPECT_EQ(first.out, saved({1.52}));
+    EXPECT_EQ(first.err, warning);
+    const CliProcess::Outcome dos = cli({"dos.txt", "-l", "0"});
+    EXPECT_EQ(dos.out, saved({1.5, 2.5, 3.5}));
+    EXPECT_EQ(dos.err, "");
+}
+
 // Standard input is looked at and then given back through a pipe; a reading that stops early must
 // not wait for the rest, and what it read is what the file holds.
 TEST_F(StoppedReadingTest, StandardInputGivenBackEndsWithTheReading) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -104,6 +105,13 @@ TEST(FilterStepTest, StationaryTransformIsItsScalarLoopsToTheBit) {
         StationaryTransform::inverse(bands, f, restored, pool);
         reference::stationaryInverse(expected, f, literal);
         EXPECT_EQ(restored, literal);
+        // The leading samples alone, as the denoiser keeps half of the symmetric period.
+        for (const std::size_t keep : {std::size_t{1}, n / 2, n - 1}) {
+            std::vector<double> leading;
+            StationaryTransform::inverse(bands, f, leading, pool, static_cast<long long>(keep));
+            ASSERT_TRUE(std::equal(literal.begin(), literal.begin() + keep, leading.begin()))
+                << "the first " << keep;
+        }
     });
 }
 
