@@ -6,6 +6,7 @@
 #include "cli/run/ChannelOperation.h"
 #include "cli/run/FileRun.h"
 #include "io/CliError.h"
+#include "io/FileName.h"
 #include "io/MemoryBudget.h"
 #include "platform/DiagnosticStream.h"
 
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -26,8 +28,9 @@ int run(const CliOptions& options) {
         return BatchRun::run(options);
     const FileRun::Outcome outcome =
         FileRun::run(options.input, options.output, options, channelOperationFor(options));
-    if (!outcome.warning.empty())
-        std::fprintf(stderr, "wshrink-cli: %s\n", outcome.warning.c_str());
+    if (!options.quiet)
+        for (const std::string& warning : outcome.warnings)
+            std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(warning).c_str());
     return 0;
 }
 
@@ -40,8 +43,8 @@ void standInForClosedDescriptors() {
             open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
 }
 
-int failure(int status, const char* message) {
-    std::fprintf(stderr, "wshrink-cli: %s\n", message);
+int failure(int status, std::string_view message) {
+    std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(message).c_str());
     return status;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -110,6 +111,12 @@ int formatFor(int format, int bits, int channels, int samplerate, const std::str
     return container | (container == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : SF_FORMAT_FLOAT);
 }
 
+// libsndfile's reason for a failure; where it has none (it says "No Error." for a decoder that
+// merely found no more data), `otherwise`.
+std::string reasonOf(SNDFILE* file, const std::string& otherwise) {
+    return sf_error(file) == SF_ERR_NO_ERROR ? otherwise : sf_strerror(file);
+}
+
 } // namespace
 
 bool AudioFile::looksLikeAudio(std::string_view head) {
@@ -122,7 +129,10 @@ AudioFile::AudioFile(const InputFile& input) : name(input.name()) {
     input.rewind();
     SoundHandle file(sf_open_fd(input.descriptor(), SFM_READ, &info, SF_FALSE));
     if (!file.get())
-        throw CliError::cannotRead(name, sf_strerror(nullptr));
+        throw CliError::cannotRead(name, reasonOf(nullptr, "it is damaged"));
+    // libsndfile gives the largest count for a length it cannot tell, as of an Ogg cut short.
+    if (info.frames == SF_COUNT_MAX)
+        throw CliError::cannotRead(name, "its length cannot be told (it is cut short or damaged)");
     if (info.frames > INT_MAX)
         throw CliError(CliError::inputOutput, name + " holds more samples per channel "
                                                      "than a series can count");
@@ -143,7 +153,10 @@ AudioFile::AudioFile(const InputFile& input) : name(input.name()) {
         const sf_count_t got = bits ? sf_readf_int(file.get(), integers.data(), want)
                                     : sf_readf_double(file.get(), reals.data(), want);
         if (got <= 0)
-            throw CliError::cannotRead(name, sf_strerror(file.get()));
+            throw CliError::cannotRead(
+                name,
+                reasonOf(file.get(), "it ends after " + std::to_string(at) + " of its " +
+                                         std::to_string(frames) + " frames (it is cut short)"));
         for (sf_count_t f = 0; f < got; ++f)
             for (int c = 0; c < info.channels; ++c) {
                 const std::size_t i = static_cast<std::size_t>(f * info.channels + c);

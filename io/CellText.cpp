@@ -1,7 +1,11 @@
 #include "io/CellText.h"
 
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
 
 namespace {
 
@@ -72,6 +76,21 @@ std::string_view CellText::unquoted(std::string_view cell) {
     return cell;
 }
 
+namespace {
+
+// A number beyond the range of a double, which from_chars leaves unconverted: one below the
+// smallest reads as (signed) 0, as the sample reader reads it; one above the largest is no number.
+CellText::Kind readOutOfRange(std::string_view digits, double& value) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const double nearest = strtod_l(std::string(digits).c_str(), nullptr, cLocale);
+    if (std::isinf(nearest))
+        return CellText::Kind::text;
+    value = nearest;
+    return CellText::Kind::number;
+}
+
+} // namespace
+
 bool CellText::opensUnclosedQuote(std::string_view line, char delimiter) {
     if (delimiter == blanks || delimiter == whole)
         return false;
@@ -110,6 +129,8 @@ CellText::Kind CellText::read(std::string_view cell, double& value, bool decimal
     double parsed = 0.0;
     const auto [stop, error] =
         std::from_chars(digits.data(), end, parsed, std::chars_format::general);
+    if (error == std::errc::result_out_of_range && stop == end)
+        return readOutOfRange(digits, value);
     if (error != std::errc() || stop != end || std::isinf(parsed))
         return Kind::text;
     if (std::isnan(parsed))

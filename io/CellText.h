@@ -29,8 +29,9 @@ public:
     // Replaces cells with the cells of line.
     static void split(std::string_view line, char delimiter, std::vector<Span>& cells);
     // A finite decimal number (with optional sign and exponent, the full stop as decimal point,
-    // or the comma with decimalComma, optionally in double quotes) is a number, stored in value;
-    // an empty cell and NaN are missing; everything else, infinities included, is text.
+    // or the comma with decimalComma, optionally in double quotes) is a number, stored in value
+    // (one below the smallest double as 0, with its sign); an empty cell and NaN are missing;
+    // everything else, infinities and numbers beyond the largest double included, is text.
     static Kind read(std::string_view cell, double& value, bool decimalComma = false);
     // Whether a cell of line (split by delimiter) opens a double quote that the line does not
     // close: a quoted cell that holds a line break.

@@ -34,6 +34,11 @@ bool readUpTo(int fd, std::size_t most, off_t offset, std::string& bytes, bool& 
     return true;
 }
 
+std::size_t lineEnds(std::string_view text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return c == '\n' || c == '\r'; }));
+}
+
 } // namespace
 
 FileHead FileHead::ofFile(const InputFile& file) {
@@ -45,6 +50,15 @@ FileHead FileHead::ofFile(const InputFile& file) {
                                  : most;
     if (!readUpTo(file.descriptor(), size, 0, head.head, head.whole))
         head.head.clear();
+    // A header or rows longer than the usual head: as much as a line may take, to see them whole.
+    std::string more;
+    bool whole = true;
+    if (!head.whole && lineEnds(head.head) < 2 &&
+        readUpTo(file.descriptor(), LineReader::longestLine - head.head.size(),
+                 static_cast<off_t>(head.head.size()), more, whole)) {
+        head.head += more;
+        head.whole = whole;
+    }
     return head;
 }
 
@@ -59,13 +73,16 @@ std::vector<std::string> FileHead::lines(std::size_t count) const {
     std::string_view rest = head;
     if (rest.starts_with(LineReader::byteOrderMarkBytes))
         rest.remove_prefix(LineReader::byteOrderMarkBytes.size());
+    const char separator = LineReader::lineEndOf(rest) == '\r' ? '\r' : '\n';
     std::vector<std::string> found;
     while (found.size() < count && !rest.empty()) {
-        const std::size_t end = rest.find('\n');
+        const std::size_t end = rest.find(separator);
         if (end == std::string_view::npos && !whole)
             break;
         std::string_view line = rest.substr(0, end);
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (separator == '\r' && rest.starts_with('\n'))
+            rest.remove_prefix(1);
         if (line.ends_with('\r'))
             line.remove_suffix(1);
         if (!CellText::isBlank(line))

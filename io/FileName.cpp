@@ -7,6 +7,13 @@
 
 std::string FileName::quoted(const std::string& name) {
     std::string text = "'";
+    text += printable(name);
+    text += '\'';
+    return text;
+}
+
+std::string FileName::printable(std::string_view name) {
+    std::string text;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\n')
@@ -22,7 +29,7 @@ std::string FileName::quoted(const std::string& name) {
         } else
             text += c;
     }
-    return text + "'";
+    return text;
 }
 
 std::string FileName::withoutFolders(const std::string& path) {

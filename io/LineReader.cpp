@@ -2,6 +2,7 @@
 
 #include "io/CliError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -10,7 +11,7 @@ namespace {
 
 // Small enough for the heap (a larger buffer is mapped and unmapped by malloc for every file of
 // a batch, which makes the threads wait on each other), large enough for few system calls.
-constexpr std::size_t chunkSize = 1 << 16;
+constexpr std::size_t chunkSize = LineReader::separatorWindow;
 
 } // namespace
 
@@ -44,23 +45,66 @@ bool LineReader::refill() {
     }
 }
 
+char LineReader::lineEndOf(std::string_view text) {
+    const std::string_view window = text.substr(0, separatorWindow);
+    long long lineFeeds = 0, loneCarriageReturns = 0;
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        lineFeeds += window[i] == '\n';
+        // A CR last in the text may be the first half of a CR LF that the text cuts off.
+        loneCarriageReturns += window[i] == '\r' && i + 1 < text.size() && text[i + 1] != '\n';
+    }
+    if (lineFeeds != 0 || loneCarriageReturns != 0)
+        return loneCarriageReturns > lineFeeds ? '\r' : '\n';
+    // A first line longer than the window: its own end tells.
+    const std::size_t first = text.find_first_of("\r\n", window.size());
+    if (first == std::string_view::npos || (text[first] == '\r' && first + 1 == text.size()))
+        return '\0';
+    return text[first] == '\r' && text[first + 1] != '\n' ? '\r' : '\n';
+}
+
+// Where LF ends lines, the search takes whole words at a time; a file with lines ended by CR
+// (rare) is searched for either end byte by byte.
+const char* LineReader::lineEndIn(const char* from, const char* to) const {
+    if (separator == '\n')
+        return static_cast<const char*>(
+            std::memchr(from, '\n', static_cast<std::size_t>(to - from)));
+    const char* found = std::find_if(from, to, [](char c) { return c == '\r' || c == '\n'; });
+    return found == to ? nullptr : found;
+}
+
+void LineReader::chooseSeparator() {
+    while (!(separator = lineEndOf({buffer.data() + begin, end - begin})))
+        if (!refill()) {
+            separator = '\n';
+            return;
+        }
+}
+
 bool LineReader::next(std::string_view& line) {
+    if (!separator)
+        chooseSeparator();
+    if (skipLineFeed) {
+        // The LF of a CR LF that ended the last line of a file with lines ended by CR.
+        skipLineFeed = false;
+        if (begin < end || refill())
+            begin += buffer[begin] == '\n' ? 1 : 0;
+    }
     std::size_t searched = begin;
     const char* newline;
-    while (!(newline = static_cast<const char*>(
-                 std::memchr(buffer.data() + searched, '\n', end - searched)))) {
+    while (!(newline = lineEndIn(buffer.data() + searched, buffer.data() + end))) {
         searched = end - begin;
         if (!refill()) {
             if (begin == end)
                 return false;
-            newline = buffer.data() + end; // the last line has no LF
+            newline = buffer.data() + end; // the last line has no line end
             break;
         }
     }
     const std::size_t stop = static_cast<std::size_t>(newline - buffer.data());
     std::size_t size = stop - begin;
-    if (size > 0 && buffer[begin + size - 1] == '\r')
+    if (separator == '\n' && size > 0 && buffer[begin + size - 1] == '\r')
         --size;
+    skipLineFeed = stop < end && buffer[stop] == '\r';
     line = std::string_view(buffer.data() + begin, size);
     begin = stop < end ? stop + 1 : end;
     if (++number == 1 && line.starts_with(byteOrderMarkBytes)) {

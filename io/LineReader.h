@@ -8,8 +8,9 @@
 
 // Reads a file from its start line by line through a buffer of fixed size (grown only for a longer
 // line, up to `longestLine`), so that a file of any size costs the same memory. A line is given
-// without its LF and without a CR before it; the last line needs no LF. A UTF-8 byte order mark
-// before the first line is not part of it.
+// without its LF and without a CR before it; the last line needs no LF. A file whose first bytes
+// hold more CR alone than LF (as old Mac programs write) has its lines ended by CR, LF or CR LF
+// (see lineEndOf). A UTF-8 byte order mark before the first line is not part of it.
 class LineReader {
 public:
     // Reads file, which must outlive the reader, from its start. Throws CliError (status 1) when
@@ -29,8 +30,16 @@ public:
     bool hadByteOrderMark() const { return byteOrderMark; }
     static constexpr std::string_view byteOrderMarkBytes = "\xEF\xBB\xBF";
 
+    // How the lines of a text that starts with `text` end: '\r' where its first separatorWindow
+    // bytes hold more CR alone than LF, '\n' (LF or CR LF) where they hold fewer; where they hold
+    // neither, as its first line ends; '\0' where text does not tell.
+    static constexpr std::size_t separatorWindow = std::size_t{1} << 16;
+    static char lineEndOf(std::string_view text);
+
 private:
     bool refill();
+    void chooseSeparator();
+    const char* lineEndIn(const char* from, const char* to) const;
 
     const InputFile& file;
     std::vector<char> buffer;
@@ -39,4 +48,6 @@ private:
     bool ended = false;
     long long number = 0;
     bool byteOrderMark = false;
+    char separator = '\0';     // the line end, once chosen
+    bool skipLineFeed = false; // a CR ended the last line: a LF right after it belongs to it
 };

@@ -120,3 +120,12 @@ SignalFile::Reading SignalFile::read(const InputFile& file, std::optional<int> s
     std::copy(numbers.values.begin(), numbers.values.end(), series->data);
     return {std::move(series), numbers.stoppedAtText};
 }
+
+bool SignalFile::holdsLoneCarriageReturn(std::string_view bytes) {
+    const std::string_view data = bytes.substr(0, bytes.find('\x1a')); // Ctrl-Z ends the data
+    for (std::size_t at = data.find('\r'); at != std::string_view::npos && at + 1 < data.size();
+         at = data.find('\r', at + 1))
+        if (data[at + 1] != '\n' && data[at + 1] != '\r')
+            return true;
+    return false;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Reads a sample file into a new series, refusing files that cannot serve as a signal, and writes
 // one.
@@ -27,6 +28,10 @@ public:
     // before the series grows. Throws CliError (status 1) for a file that cannot be read, holds no
     // number or a number beyond the range of a double, or does not fit into memory.
     static Reading read(const InputFile& file, std::optional<int> samples, double bytesPerSample);
+    // Whether bytes (a file's first ones) hold a CR alone, before neither LF nor CR, in the data
+    // before a Ctrl-Z: the reader drops every CR, so that the numbers on both sides of one run
+    // together (1.5 CR 2.5 reads as 1.52), which the window's reading does and a user rarely means.
+    static bool holdsLoneCarriageReturn(std::string_view bytes);
     // Writes one number per line to fd: in the saved-file form (the window's Save), or in the
     // given precision with LF line ends. False when a write failed, errno telling why.
     static bool write(const WSeries& series, const std::optional<Precision>& precision, int fd);

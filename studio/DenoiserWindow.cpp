@@ -92,7 +92,9 @@ DenoiserWindow::DenoiserWindow(QWidget* parent) : QMainWindow(parent) {
     connectModel();
     setWindowIcon(ButtonGlyph::applicationIcon());
     resize(1100, 640);
-    redraw();
+    drawSignal();
+    drawReference();
+    drawResult();
     updateTitle();
     updateActions();
 }
@@ -213,7 +215,6 @@ void DenoiserWindow::createDocks() {
     };
     dock("settingsDock", "Settings", settings, Qt::LeftDockWidgetArea);
     dock("versionsDock", "Versions", versions, Qt::RightDockWidgetArea);
-    resizeDocks({findChild<QDockWidget*>("versionsDock")}, {240}, Qt::Horizontal);
     QWidget* order[] = {
         settings->wavelet, settings->levels,       settings->boundary, settings->shifts,
         settings->rule,    settings->thresholding, settings->noise,    chart,
@@ -230,12 +231,13 @@ void DenoiserWindow::connectModel() {
         updateActions();
         updateTitle();
     });
+    connect(&denoiser, &DenoiserModel::signalChanged, this, &DenoiserWindow::drawSignal);
     connect(&denoiser, &DenoiserModel::previewChanged, this, [this] {
-        redraw();
+        drawResult();
         updateActions();
         updateTitle();
     });
-    connect(&denoiser, &DenoiserModel::referenceChanged, this, &DenoiserWindow::redraw);
+    connect(&denoiser, &DenoiserModel::referenceChanged, this, &DenoiserWindow::drawReference);
     connect(&denoiser, &DenoiserModel::versionsChanged, this, &DenoiserWindow::updateActions);
     connect(&denoiser, &DenoiserModel::previewFailed, this, [this](const QString& message) {
         statusBar()->showMessage("The denoiser refused the settings: " + message, 8000);
@@ -250,31 +252,39 @@ void DenoiserWindow::connectModel() {
     });
 }
 
-void DenoiserWindow::redraw() {
-    const Preview* shown = denoiser.shown();
+// Only the curves whose data changed are drawn again: at millions of samples each costs a copy
+// and a pass over it.
+void DenoiserWindow::drawSignal() {
     draw(chart->curves()->curve(DenoiserChartView::noisyCurve),
          denoiser.hasSignal() ? &denoiser.noisy() : nullptr);
+    chart->curves()
+        ->curve(DenoiserChartView::noisyCurve)
+        ->setName(denoiser.hasSignal() ? native(denoiser.signalInput()->fileName())
+                                       : QString("noisy"));
+}
+
+void DenoiserWindow::drawReference() {
+    const auto& clean = denoiser.reference();
+    Curve* curve = chart->curves()->curve(DenoiserChartView::referenceCurve);
+    draw(curve, clean ? &*clean : nullptr);
+    curve->setName(denoiser.referenceLabel());
+    curve->setVisible(clean.has_value());
+    updateFigures();
+}
+
+// The legend names files and versions; the settings are in the tooltips and the line under the
+// thresholds.
+void DenoiserWindow::drawResult() {
+    const Preview* shown = denoiser.shown();
     draw(chart->curves()->curve(DenoiserChartView::denoisedCurve),
          shown ? &shown->result.samples : nullptr);
     draw(chart->curves()->curve(DenoiserChartView::removedCurve),
          shown ? &shown->removed : nullptr);
-    const auto& clean = denoiser.reference();
-    draw(chart->curves()->curve(DenoiserChartView::referenceCurve), clean ? &*clean : nullptr);
-
-    QString denoisedName = "denoised";
-    if (const auto compared = denoiser.compared())
-        denoisedName += ": " + native(denoiser.versions().at(*compared).name);
-    else if (shown)
-        denoisedName += " (" + native(shown->settings.summary()) + ")";
+    const auto compared = denoiser.compared();
     chart->curves()
-        ->curve(DenoiserChartView::noisyCurve)
-        ->setName("noisy: " + denoiser.signalLabel());
-    chart->curves()->curve(DenoiserChartView::denoisedCurve)->setName(denoisedName);
+        ->curve(DenoiserChartView::denoisedCurve)
+        ->setName(compared ? native(denoiser.versions().at(*compared).name) : QString("denoised"));
     chart->curves()->curve(DenoiserChartView::removedCurve)->setName("removed");
-    chart->curves()
-        ->curve(DenoiserChartView::referenceCurve)
-        ->setName("reference: " + denoiser.referenceLabel());
-    chart->curves()->curve(DenoiserChartView::referenceCurve)->setVisible(clean.has_value());
     settings->showRun(shown);
     updateFigures();
 }

@@ -66,7 +66,9 @@ private:
     void createMenus();
     void createDocks();
     void connectModel();
-    void redraw();
+    void drawSignal();
+    void drawReference();
+    void drawResult();
     void updateTitle();
     void updateActions();
     void updateFigures();

@@ -2,7 +2,7 @@
 
 #include "studio/DenoiserModel.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,6 +20,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 
 VersionPanel::VersionPanel(DenoiserModel& model, QWidget* parent) : QWidget(parent), model(model) {
     setObjectName("versionPanel");
+    setMaximumWidth(260);
     list = new QListWidget(this);
     list->setObjectName("versions");
     list->setToolTip("Kept versions; double click or F2 renames one");
@@ -31,9 +32,11 @@ VersionPanel::VersionPanel(DenoiserModel& model, QWidget* parent) : QWidget(pare
     compare->setCheckable(true);
     restore = button(this, "restoreVersion", "&Use settings",
                      "Take the selected version's settings (undoable)");
-    auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {keep, remove, compare, restore})
-        buttons->addWidget(b);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(keep, 0, 0);
+    buttons->addWidget(remove, 0, 1);
+    buttons->addWidget(compare, 1, 0);
+    buttons->addWidget(restore, 1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list);

@@ -617,7 +617,6 @@ void WaveFWT::runTiledInverse(int levels, const double* band) {
     struct Ranges {
         long long b[mostTiledLevels] = {}, count[mostTiledLevels] = {};
         long long imageFirst = 0, imageEnd = 0;
-        long long topFirst = 0, topCount = 0; // b and count of the top level
     };
     const auto rangesOf = [&](long long first, long long end) {
         Ranges r;
@@ -626,8 +625,6 @@ void WaveFWT::runTiledInverse(int levels, const double* band) {
             r.count[j] = end / 2 + E - r.b[j];
             first = r.b[j] & ~1LL;
             end = (r.b[j] + r.count[j] + 1) & ~1LL;
-            r.topFirst = r.b[j];
-            r.topCount = r.count[j];
         }
         r.imageFirst = 2 * r.b[0];
         r.imageEnd = 2 * (r.b[0] + r.count[0]);
@@ -638,17 +635,20 @@ void WaveFWT::runTiledInverse(int levels, const double* band) {
         return r;
     };
     const Ranges whole = rangesOf(0, tile);
-    const long long topHalf = work->length >> levels;
+    const long long top = levels - 1, topHalf = work->length >> levels;
     const auto runTile = [&](long long first, TilePart& part) {
-        const long long top = levels - 1;
         double* const image = part.tile.data();
         const long long end = std::min(first + tile, period);
         const Ranges r = rangesOf(first, end);
         copyPeriodic(image, work->data, period, r.imageFirst, r.imageEnd - r.imageFirst);
-        double* const topEvens = image + ((2 * r.topFirst) << top) - r.imageFirst;
+        // tiledLevels() gives 1 .. mostTiledLevels levels; said here, where GCC's bounds check of
+        // r.b[top] looks, since it cannot see it through the std::function that runs the tile.
+        if (top < 0 || top >= mostTiledLevels)
+            __builtin_unreachable();
+        double* const topEvens = image + ((2 * r.b[top]) << top) - r.imageFirst;
         const long long topStep = 2LL << top;
-        long long at = periodic(r.topFirst, topHalf);
-        for (long long i = 0; i < r.topCount; ++i) {
+        long long at = periodic(r.b[top], topHalf);
+        for (long long i = 0; i < r.count[top]; ++i) {
             topEvens[i * topStep] = band[at];
             if (++at == topHalf)
                 at = 0;

@@ -4,6 +4,7 @@
 #include "cli/input/StandardInputReplay.h"
 #include "cli/output/CondensedDiagnostics.h"
 #include "cli/output/SignalMetrics.h"
+#include "cli/output/StageLine.h"
 #include "cli/output/StandardOutput.h"
 #include "cli/plot/PlotFile.h"
 #include "io/AudioFile.h"
@@ -124,15 +125,26 @@ struct Decoded {
     std::vector<bool> chosen;       // per channel: the operation applies to it
     std::unique_ptr<TableFile> table;
     std::unique_ptr<AudioFile> audio;
-    bool stoppedAtText = false; // of a sample file, see SignalFile::Reading
+    bool stoppedAtText = false;      // of a sample file, see SignalFile::Reading
+    bool loneCarriageReturn = false; // of a sample file, see SignalFile
 };
 
 Decoded decodeSamples(const Opened& opened, const CliOptions& options) {
     const double bytesPerSample =
         FileRun::bytesPerSample(options) + (options.compare ? bytesPerReferenceSample : 0.0);
     SignalFile::Reading reading = SignalFile::read(*opened.file, options.samples, bytesPerSample);
-    Decoded decoded{nullptr, Kind::samples, {},      {},
-                    {true},  nullptr,       nullptr, reading.stoppedAtText};
+    // Looked for in the first bytes, which old Mac files end every line in with a CR.
+    const std::optional<FileHead> head =
+        opened.head || !opened.file->seekable() ? opened.head : FileHead::ofFile(*opened.file);
+    Decoded decoded{nullptr,
+                    Kind::samples,
+                    {},
+                    {},
+                    {true},
+                    nullptr,
+                    nullptr,
+                    reading.stoppedAtText,
+                    head && SignalFile::holdsLoneCarriageReturn(head->bytes())};
     decoded.channels.push_back(std::move(reading.series));
     return decoded;
 }
@@ -243,11 +255,13 @@ std::unique_ptr<WSeries> copyOf(const WSeries& series) {
 // The results, one per channel: the operation's for a chosen channel, the samples as they are
 // for the others. Each source is released as soon as its result is there, unless kept.
 Series apply(Decoded& decoded, const ChannelOperation& operation, const CliOptions& options,
-             bool keepSources) {
+             bool keepSources, StageLine& stage) {
     Series results;
     // The diagnostic stream has one receiver, which a batch's threads would share.
     std::optional<CondensedDiagnostics> diagnostics;
-    if (!options.intoDirectory)
+    if (!options.intoDirectory && options.quiet)
+        diagnostics.emplace([](std::string_view) {});
+    else if (!options.intoDirectory)
         diagnostics.emplace(stderr);
     const bool named = decoded.channels.size() > 1 && options.verbose;
     for (std::size_t k = 0; k < decoded.channels.size(); ++k) {
@@ -258,6 +272,7 @@ Series apply(Decoded& decoded, const ChannelOperation& operation, const CliOptio
         }
         if (named)
             std::fprintf(stderr, "%s:\n", decoded.names[k].c_str());
+        stage.set(decoded.channels.size() > 1 ? "denoising " + decoded.names[k] : "denoising");
         auto result = std::make_unique<WSeries>(source->length);
         operation(*source, *result);
         if (!keepSources)
@@ -343,17 +358,25 @@ long long writeResult(OutputFile& output, Kind format, const Decoded& decoded,
     return clipped;
 }
 
-std::string warningOf(const Decoded& decoded, const Series& results, long long clipped,
-                      const CliOptions& options, const std::string& name) {
+std::vector<std::string> warningsOf(const Decoded& decoded, const Series& results,
+                                    long long clipped, const CliOptions& options,
+                                    const std::string& name) {
+    std::vector<std::string> warnings;
     if (clipped > 0)
-        return name + ": " + std::to_string(clipped) + " samples clipped to full scale";
+        warnings.push_back(name + ": " + std::to_string(clipped) +
+                           " samples clipped to full scale");
+    if (decoded.loneCarriageReturn)
+        warnings.push_back("warning: " + name +
+                           " ends lines with a carriage return alone, which sample files drop: "
+                           "the numbers on both sides of one were read as one (--format table "
+                           "reads it as a line end)");
     const bool guessed = !options.format && !options.samples;
-    if (!decoded.stoppedAtText || !guessed)
-        return "";
-    return "warning: " + name + " holds text that is no number after its first " +
-           std::to_string(results.front()->length) +
-           " numbers, which alone were read (--format table reads every line and names what is "
-           "wrong)";
+    if (decoded.stoppedAtText && guessed)
+        warnings.push_back("warning: " + name + " holds text that is no number after its first " +
+                           std::to_string(results.front()->length) +
+                           " numbers, which alone were read (--format table reads every line "
+                           "and names what is wrong)");
+    return warnings;
 }
 
 } // namespace
@@ -361,6 +384,8 @@ std::string warningOf(const Decoded& decoded, const Series& results, long long c
 FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std::string>& target,
                               const CliOptions& options, const ChannelOperation& operation) {
     const std::string name = SignalFile::describe(input);
+    // A batch draws its own line; --verbose writes to where the line would be.
+    StageLine stage(stderr, !options.intoDirectory && !options.quiet && !options.verbose, name);
     Decoded decoded = read(input, target, options);
     const Kind format = outputFormatOf(decoded, target, options, name);
     if (format == Kind::samples)
@@ -369,7 +394,8 @@ FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std:
         onlyChosen(decoded, name, "--plot");
     const Series reference = options.compare ? readReference(options, decoded, name) : Series{};
     const bool keepSources = options.compare || options.plot;
-    const Series results = apply(decoded, operation, options, keepSources);
+    const Series results = apply(decoded, operation, options, keepSources, stage);
+    stage.set("writing");
     const Series& sources = decoded.channels;
     std::unique_ptr<PlotFile> plot;
     if (options.plot) {
@@ -386,7 +412,7 @@ FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std:
         report(decoded, sources, results, reference, target ? stdout : stderr);
         StandardOutput::check();
     }
-    return {sampleCount(results), warningOf(decoded, results, clipped, options, name)};
+    return {sampleCount(results), warningsOf(decoded, results, clipped, options, name)};
 }
 
 double FileRun::bytesPerSample(const CliOptions& options) {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // One input through its reader, the channel operation and its writer: the single INPUT of a run
 // and every file of a batch take this path. The input is opened once and its format decided once;
@@ -13,7 +14,7 @@ class FileRun {
 public:
     struct Outcome {
         long long samples = 0;
-        std::string warning; // for standard error, without the program's name; may be empty
+        std::vector<std::string> warnings; // for standard error, without the program's name
     };
 
     // Reads input ("-" for standard input) in its format (see formatOf in FileRun.cpp), applies

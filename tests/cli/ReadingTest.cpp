@@ -106,12 +106,34 @@ TEST_F(StoppedReadingTest, TextThatStopsTheReadingIsWarnedOf) {
     EXPECT_EQ(early.out, saved({1, 2}));
     EXPECT_NE(early.err.find("after its first 2 numbers"), std::string::npos) << early.err;
     for (const std::vector<std::string>& settled :
-         {std::vector<std::string>{"-n", "2"}, {"--format", "samples"}}) {
+         {std::vector<std::string>{"-n", "2"}, {"--format", "samples"}, {"--quiet"}}) {
         SCOPED_TRACE(settled[0]);
-        const CliProcess::Outcome quiet = cli({"early.txt", "-l", "0", settled[0], settled[1]});
+        std::vector<std::string> args{"early.txt", "-l", "0"};
+        args.insert(args.end(), settled.begin(), settled.end());
+        const CliProcess::Outcome quiet = cli(args);
         EXPECT_EQ(quiet.out, saved({1, 2}));
         EXPECT_EQ(quiet.err.find("warning: 'early.txt'"), std::string::npos) << quiet.err;
     }
+}
+
+// A CR alone is dropped as every CR is, joining the numbers on both sides (as the window reads
+// such a file), and said once, with -n too; CR LF and a CR before a CR are no cause.
+TEST_F(StoppedReadingTest, LinesEndedByACarriageReturnAloneAreWarnedOf) {
+    write("mac.txt", "1.5\r2.5\r3.5");
+    write("dos.txt", "1.5\r\n2.5\r\r\n3.5\r\n");
+    const std::string warning = "wshrink-cli: warning: 'mac.txt' ends lines with a carriage "
+                                "return alone, which sample files drop: the numbers on both sides "
+                                "of one were read as one (--format table reads it as a line end)\n";
+    const CliProcess::Outcome all = cli({"mac.txt", "-l", "0"});
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(all.out, saved({1.52, 0.53, 0.5}));
+    EXPECT_EQ(all.err, warning);
+    const CliProcess::Outcome first = cli({"mac.txt", "-l", "0", "-n", "1"});
+    EXPECT_EQ(first.out, saved({1.52}));
+    EXPECT_EQ(first.err, warning);
+    const CliProcess::Outcome dos = cli({"dos.txt", "-l", "0"});
+    EXPECT_EQ(dos.out, saved({1.5, 2.5, 3.5}));
+    EXPECT_EQ(dos.err, "");
 }
 
 // Standard input is looked at and then given back through a pipe; a reading that stops early must
