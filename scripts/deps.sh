@@ -33,7 +33,7 @@ packages_for() {
         # scripts/api-docs.sh: the API documentation of the public headers.
         docs) echo doxygen python3 ;;
         # libFuzzer and the sanitizers' runtime come with clang's compiler-rt.
-        fuzz) echo clang-14 libclang-rt-14-dev ;;
+        fuzz) echo clang-14 libclang-rt-14-dev libsndfile1-dev pkgconf ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
         # The cross build of scripts/test-aarch64.sh and the emulator that runs its tests.
         cross) echo g++-aarch64-linux-gnu qemu-user ;;
