@@ -20,8 +20,9 @@ packages_for() {
         # build into a venv (setuptools, pybind11's Python half, venv's own pip).
         python) echo pybind11-dev python3-dev python3-numpy python3-pytest python3-pywt python3-skimage python3-dask python3-distributed python3-xarray python3-zarr python3-h5py python3-mypy python3-setuptools python3-pybind11 python3-venv ;;
         # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
-        # desktop entry, run lintian and build a consumer through pkg-config.
-        package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
+        # desktop entries and the AppStream metadata, run lintian and build a consumer through
+        # pkg-config.
+        package) echo dpkg-dev file lintian desktop-file-utils appstream pkgconf ;;
         # bench/real_data compares the table reader with numpy.loadtxt and pandas.read_csv.
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas python3-skimage ;;
         # bench/quality's peers; scipy's bundled ECG and alsa-utils' speech are recordings of its
