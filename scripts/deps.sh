@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli python package bench quality format screenshot cross fuzz
+# PART: build test ui cli python package docs bench quality format screenshot cross fuzz
 set -euo pipefail
 
 packages_for() {
@@ -29,6 +29,8 @@ packages_for() {
         # real suite, beside the data of R and of wavethresh and waveslim.
         quality) echo python3-pywt python3-skimage python3-numpy python3-scipy r-base-core r-cran-wavethresh r-cran-waveslim alsa-utils ;;
         format) echo clang-format ;;
+        # scripts/api-docs.sh: the API documentation of the public headers.
+        docs) echo doxygen python3 ;;
         # libFuzzer and the sanitizers' runtime come with clang's compiler-rt.
         fuzz) echo clang-14 libclang-rt-14-dev ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
