@@ -283,7 +283,9 @@ def run_wshrink(cli, args, noisy, workdir, tag):
     source = os.path.join(workdir, f"{tag}-in.txt")
     result = os.path.join(workdir, f"{tag}-out.txt")
     np.savetxt(source, noisy, fmt="%.17g")
-    subprocess.run([cli, "--denoise", *args, source, "-o", result], check=True)
+    # Its notes (coloured noise) would bury the tables; the estimates alone are compared.
+    subprocess.run([cli, "--denoise", *args, source, "-o", result], check=True,
+                   stderr=subprocess.DEVNULL)
     return np.loadtxt(result)
 
 
