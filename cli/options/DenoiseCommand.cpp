@@ -2,6 +2,7 @@
 
 #include "cli/options/CommandLine.h"
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseChoices.h"
 #include "denoise/DenoiseOptionError.h"
 #include "denoise/DenoiseWorkspace.h"
 #include "io/CliError.h"
@@ -41,6 +42,18 @@ Denoising:
   wshrink-cli --denoise examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
   wshrink-cli --rule sure --shifts 1 --verbose signal.txt -o out.txt
 )";
+
+// "a, b or c" from the engine's table of the option's names; "a, b, c or a deviation" for one that
+// takes a number too.
+std::string choiceHelp(std::string_view option) {
+    const DenoiseChoice& choice = denoiseChoice(option);
+    std::string text;
+    for (std::size_t k = 0; k < choice.names.size(); ++k) {
+        const bool last = k + 1 == choice.names.size() && !choice.alsoNumber;
+        text += (k == 0 ? "" : last ? " or " : ", ") + std::string(choice.names[k]);
+    }
+    return choice.alsoNumber ? text + " or a deviation" : text;
+}
 
 // Names a value through the denoiser's own parser, as a usage error.
 template <typename Parse> auto named(const char* option, const std::string& text, Parse parse) {
@@ -179,7 +192,7 @@ int threadsFor(std::size_t n, int requested) {
 
 void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
     const char* group = "Denoising";
-    const auto option = [&](const char* name, std::string& text, const char* help,
+    const auto option = [&](const char* name, std::string& text, const std::string& help,
                             const char* type) {
         return app.add_option(name, text, help)->type_name(type)->group(group);
     };
@@ -187,14 +200,11 @@ void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
     typed.waveletGiven =
         option("--wavelet", typed.wavelet, "haar, db1-db30, sym2-sym30, coif1-coif5", "NAME");
     typed.levelsGiven = option("--levels", typed.levels, "Transform depth: N or auto", "N|auto");
-    typed.boundaryGiven = option("--boundary", typed.boundary, "periodic or symmetric", "B");
-    typed.ruleGiven =
-        option("--rule", typed.rule,
-               "auto, universal, sure, bayes, minimax, block, ebayes or sure-let", "RULE");
+    typed.boundaryGiven = option("--boundary", typed.boundary, choiceHelp("boundary"), "B");
+    typed.ruleGiven = option("--rule", typed.rule, choiceHelp("rule"), "RULE");
     typed.thresholdingGiven =
-        option("--thresholding", typed.thresholding, "hard, soft or garrote", "F");
-    typed.noiseGiven =
-        option("--noise", typed.noise, "auto, mad, level-mad or a deviation", "SIGMA");
+        option("--thresholding", typed.thresholding, choiceHelp("thresholding"), "F");
+    typed.noiseGiven = option("--noise", typed.noise, choiceHelp("noise"), "SIGMA");
     typed.shiftsGiven = option("--shifts", typed.shifts, "1, a number of shifts, or all", "S|all");
     typed.thresholdGiven = option("--threshold", typed.threshold,
                                   "A threshold for every level instead of the rule's", "T");
