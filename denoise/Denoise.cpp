@@ -154,13 +154,6 @@ DenoiseResult cycleSpun(std::span<const double> signal, const WaveletFilter& fil
     return first;
 }
 
-// x followed by x reversed: one period of the half-sample symmetric extension.
-std::vector<double> symmetricPeriod(std::span<const double> x) {
-    std::vector<double> out(x.begin(), x.end());
-    out.insert(out.end(), x.rbegin(), x.rend());
-    return out;
-}
-
 std::string number(double value) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%g", value);
@@ -290,10 +283,11 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
         result =
             decimated(samples, filter, levels, options.boundary, options, {n, n}, workspace.pool());
     } else {
-        const std::vector<double> extended =
-            options.boundary == DenoiseBoundary::symmetric
-                ? symmetricPeriod(samples)
-                : std::vector<double>(samples.begin(), samples.end());
+        // The workspace's, whose memory stays from call to call.
+        std::vector<double>& extended = workspace.extended;
+        extended.assign(samples.begin(), samples.end());
+        if (options.boundary == DenoiseBoundary::symmetric)
+            extended.insert(extended.end(), samples.rbegin(), samples.rend());
         const Lengths lengths = {n, extended.size()};
         result = options.shifts == DenoiseOptions::allShifts
                      ? stationary(extended, filter, levels, options, lengths, workspace)
