@@ -401,11 +401,13 @@ def waverec(coeffs: Sequence[Samples], wavelet: Any, *, axis: int = -1,
         bands = [np.moveaxis(_finite_floats(_samples(c, f"coeffs[{i}]"), f"coeffs[{i}]"), axis, -1)
                  for i, c in enumerate(coeffs)]
         return np.moveaxis(_symmetric.waverec(bands, *_filters(name)), -1, axis)
-    if not isinstance(coeffs, (list, tuple)):
+    # Only float32 bands of one shape outside axis take the blocks; the engine checks the rest.
+    if not (isinstance(coeffs, (list, tuple)) and coeffs and
+            all(getattr(c, "dtype", None) == np.float32 for c in coeffs)):
         return _wshrink.waverec(coeffs, name, axis=axis)
-    bands = [_samples(c, f"coeffs[{i}]") for i, c in enumerate(coeffs)]
+    bands = [np.asarray(c) for c in coeffs]
     same_lead = len({np.moveaxis(b, axis, -1).shape[:-1] for b in bands if b.ndim > 1}) == 1
-    if not (bands and all(_is_float32(b) for b in bands) and same_lead):
+    if not (all(_is_float32(b) for b in bands) and same_lead):
         return _wshrink.waverec(bands, name, axis=axis)
     return _in_float32_blocks(bands, axis, -1,
                               lambda blocks: [_wshrink.waverec(blocks, name)])[0]
