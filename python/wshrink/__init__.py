@@ -146,7 +146,8 @@ def shrink_layers(x: Samples, order: int = 8, layers: int = 1, parameter: float 
     float64. Layer numbers above what the signal allows treat the coarsest band again and
     issue EngineWarning lines.
     Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, or
-    an option out of range (named in the message), MemoryError when memory runs out.
+    an option out of range (named in the message), FloatingPointError for a result that is no
+    number (finite samples near the largest double overflow), MemoryError when memory runs out.
     """
     a = _samples(x)
     if not _is_float32(a):
@@ -238,7 +239,8 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
     rule: 'universal', 'sure', 'bayes', 'minimax', 'block' or 'ebayes'.
     thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
     noise: 'mad', 'level-mad' (per level, for coloured noise) or the noise deviation as a number.
-    shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated).
+    shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated);
+        S of at least the signal's length runs 'all', which averages every shift at once.
     axis: the axis along which each signal lies; every 1-D slice is denoised alone.
     workers: threads that share the signals (-1: every core), and with fewer signals than
         workers each signal's levels; the result is the same for any count. The GIL is
@@ -255,7 +257,8 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
     Returns the estimate of x's shape (float32 for float32 x, else float64), or
     (estimate, info).
     Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity,
-    fewer than 2 samples, or an option the signal does not allow (named in the message).
+    fewer than 2 samples, or an option the signal does not allow (named in the message),
+    FloatingPointError for a result that is no number, MemoryError when memory runs out.
     """
     a = _samples(x)
     options: dict[str, Any] = dict(wavelet=_wavelet_name(wavelet), levels=levels,
@@ -518,7 +521,8 @@ def dump_ascii(path: Path, x: Samples, append: bool = False) -> None:
     CR LF; infinities and NaN as +INF, -INF, +NAN, -NAN. append=True adds the lines to the end
     of an existing file; otherwise the file is replaced.
 
-    Raises OSError when the file cannot be opened or written, TypeError for a non-real dtype,
+    Raises OSError (of its errno: FileNotFoundError, PermissionError, ...) with the reason and
+    the file when the file cannot be opened or written, TypeError for a non-real dtype,
     ValueError for an empty or multidimensional array.
     """
     _wshrink.dump_ascii(path, _samples(x), append)
