@@ -25,6 +25,7 @@ other settings (every rule, transform and boundary); --column adds one wshrink-c
 
 import argparse
 import concurrent.futures
+import multiprocessing
 import os
 import subprocess
 import sys
@@ -483,8 +484,11 @@ def main():
 
     scores = {}
     with tempfile.TemporaryDirectory() as workdir:
-        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool, \
-                concurrent.futures.ProcessPoolExecutor(args.jobs) as workers:
+        # Worker processes start from a fork server: forking this process while its threads run
+        # wshrink-cli can leave a child holding a lock that no thread will release.
+        with concurrent.futures.ProcessPoolExecutor(
+                args.jobs, mp_context=multiprocessing.get_context("forkserver")) as workers, \
+                concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
             r_results = None if args.no_r else pool.submit(run_r_peers, cases, workdir)
             futures = {pool.submit(run_wshrink, args.cli, options, cases[i][1], workdir,
                                    f"{i}-{k}"): (i, column)

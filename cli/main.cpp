@@ -28,8 +28,9 @@ int run(const CliOptions& options) {
         return BatchRun::run(options);
     const FileRun::Outcome outcome =
         FileRun::run(options.input, options.output, options, channelOperationFor(options));
-    for (const std::string& warning : outcome.warnings)
-        std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(warning).c_str());
+    if (!options.quiet)
+        for (const std::string& warning : outcome.warnings)
+            std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(warning).c_str());
     return 0;
 }
 

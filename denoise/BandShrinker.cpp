@@ -1,10 +1,30 @@
 #include "denoise/BandShrinker.h"
 
 #include "denoise/NeighBlock.h"
+#include "denoise/SureLet.h"
 #include "denoise/ThresholdFunction.h"
 #include "denoise/ThresholdRules.h"
 
 #include <cmath>
+#include <limits>
+
+namespace {
+
+// sum f'(x) over the band for a thresholding function at cut, unit the noise deviation.
+double thresholdedDivergence(DenoiseThresholding function, std::span<const double> band, double cut,
+                             double unit) {
+    double degrees = 0.0, nearCut = 0.0;
+    for (const double x : band) {
+        const double magnitude = std::fabs(x);
+        if (magnitude > cut)
+            degrees += function == DenoiseThresholding::garrote ? 1.0 + cut * cut / (x * x) : 1.0;
+        if (std::fabs(magnitude - cut) <= 0.5 * unit)
+            nearCut += 1.0;
+    }
+    return function == DenoiseThresholding::hard ? degrees + cut * nearCut / unit : degrees;
+}
+
+} // namespace
 
 DenoiseThresholding BandShrinker::ownFunction(DenoiseRule rule) {
     return rule == DenoiseRule::universal ? DenoiseThresholding::hard : DenoiseThresholding::soft;
@@ -37,6 +57,25 @@ BandShrinker::BandShrinker(const DenoiseOptions& options, std::span<const double
         model.emplace(band, sigma, count);
         t = sigma * model->threshold();
         break;
+    case DenoiseRule::sureLet:
+    case DenoiseRule::automatic:
+        break;
+    }
+}
+
+void BandShrinker::fit(std::span<const double> band, double scale) {
+    if (sigma == 0.0) {
+        freedom = static_cast<double>(band.size());
+        return;
+    }
+    const double unit = sigma * scale;
+    if (rule == DenoiseRule::block || posteriorMedian) {
+        freedom = std::numeric_limits<double>::quiet_NaN();
+    } else if (rule == DenoiseRule::sureLet) {
+        let.emplace(band, unit);
+        freedom = let->divergence();
+    } else {
+        freedom = thresholdedDivergence(function, band, t * scale, unit);
     }
 }
 
@@ -49,6 +88,9 @@ void BandShrinker::shrink(std::span<double> band, double scale, std::size_t phas
     } else if (posteriorMedian) {
         for (double& x : band)
             x = unit * model->posteriorMedian(x / unit);
+    } else if (let) {
+        for (double& x : band)
+            x = (*let)(x);
     } else {
         const double cut = t * scale;
         for (double& x : band)

@@ -2,6 +2,7 @@
 
 #include "denoise/Denoise.h"
 #include "denoise/EmpiricalBayes.h"
+#include "denoise/SureLet.h"
 
 #include <cstddef>
 #include <optional>
@@ -12,13 +13,22 @@
 // The estimate reads the band in the units of the decimated orthonormal transform; the band that
 // is shrunk may be in other units (the stationary transform's level j is 2^(-j/2) of them), given
 // as scale, with `phases` interleaved decimated sequences for the block rule. A band with
-// sigma = 0 has no noise to remove and is left as it is, threshold 0.
+// sigma = 0 has no noise to remove and is left as it is, threshold 0. SURE-LET fits its weights
+// to every value that is shrunk (denoise/SureLet.h).
 class BandShrinker {
 public:
     BandShrinker(const DenoiseOptions& options, std::span<const double> band, double sigma,
                  std::size_t signalLength, std::size_t count);
 
     double threshold() const { return t; } // in the estimate's units
+
+    // Reads the whole band that is to be shrunk, in one pass and in order: SURE-LET's weights,
+    // and for every pointwise function the divergence sum f'(x) over the band's values, the
+    // estimate's degrees of freedom (hard counts its jumps at +-t as t times the density of |x|
+    // there, read as the values within t +- sigma / 2); NaN for block and the posterior median.
+    // Called once before shrink, which may then run on parts of the band.
+    void fit(std::span<const double> band, double scale);
+    double degrees() const { return freedom; }
 
     void shrink(std::span<double> band, double scale, std::size_t phases) const;
 
@@ -33,4 +43,6 @@ private:
     std::size_t count;
     double t = 0.0;
     std::optional<EmpiricalBayes> model;
+    std::optional<SureLet> let;
+    double freedom = 0.0;
 };

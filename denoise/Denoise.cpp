@@ -1,8 +1,10 @@
 #include "denoise/Denoise.h"
 
+#include "denoise/AutomaticDenoiser.h"
 #include "denoise/BandShrinker.h"
 #include "denoise/DecimatedTransform.h"
 #include "denoise/DenoiseWorkspace.h"
+#include "denoise/NoiseEstimate.h"
 #include "denoise/NoiseLevel.h"
 #include "denoise/StationaryTransform.h"
 #include "filters/WaveletFilter.h"
@@ -79,7 +81,8 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
         // The symmetric extension's bands hold each coefficient twice.
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
-        const BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
+        BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
+        shrinker.fit(detail[j], scale);
         const auto n = static_cast<long long>(detail[j].size());
         const long long before = StationaryTransform::reach(level, taps, n);
         const auto keep = static_cast<long long>(lengths.signal);
@@ -92,6 +95,8 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
             shrinkBand(shrinker, options, band.last(static_cast<std::size_t>(before)), scale,
                        phases, pool);
         }
+        result.degrees.push_back(shrinker.degrees() * static_cast<double>(count) /
+                                 static_cast<double>(detail[j].size()));
         result.sigma.push_back(sigma);
         result.threshold.push_back(shrinker.threshold());
     }
@@ -182,6 +187,11 @@ void check(std::span<const double> samples, const DenoiseOptions& options, int m
     if (options.rule == DenoiseRule::block && options.thresholding)
         throw std::invalid_argument("thresholding: the block rule shrinks whole blocks and takes "
                                     "no thresholding function");
+    if ((options.rule == DenoiseRule::sureLet || options.rule == DenoiseRule::automatic) &&
+        options.thresholding)
+        throw std::invalid_argument("thresholding: the " + std::string(nameOf(options.rule)) +
+                                    " rule chooses its own shrinkage and takes no thresholding "
+                                    "function");
 }
 
 template <typename Enum, std::size_t M>
@@ -209,13 +219,21 @@ constexpr std::array<std::pair<std::string_view, DenoiseBoundary>, 2> boundaryNa
     {"periodic", DenoiseBoundary::periodic},
     {"symmetric", DenoiseBoundary::symmetric},
 }};
-constexpr std::array<std::pair<std::string_view, DenoiseRule>, 6> ruleNames = {{
+constexpr std::array<std::pair<std::string_view, DenoiseRule>, 8> ruleNames = {{
     {"universal", DenoiseRule::universal},
     {"sure", DenoiseRule::sure},
     {"bayes", DenoiseRule::bayes},
     {"minimax", DenoiseRule::minimax},
     {"block", DenoiseRule::block},
     {"ebayes", DenoiseRule::ebayes},
+    {"sure-let", DenoiseRule::sureLet},
+    {"auto", DenoiseRule::automatic},
+}};
+constexpr std::array<std::pair<std::string_view, DenoiseNoise>, 4> noiseNames = {{
+    {"mad", DenoiseNoise::mad},
+    {"level-mad", DenoiseNoise::levelMad},
+    {"given", DenoiseNoise::given},
+    {"auto", DenoiseNoise::automatic},
 }};
 constexpr std::array<std::pair<std::string_view, DenoiseThresholding>, 3> thresholdingNames = {{
     {"hard", DenoiseThresholding::hard},
@@ -260,6 +278,11 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
         throw std::invalid_argument("denoising needs at least 2 samples, not " + std::to_string(n));
     const WaveletFilter filter = WaveletFilter::named(options.wavelet);
     check(samples, options, maxDenoiseLevels(n, options));
+    if (options.noise == DenoiseNoise::automatic)
+        return denoiseWithNoiseEstimate(
+            samples, options, NoiseEstimate::of(samples, filter, options.boundary), workspace);
+    if (options.rule == DenoiseRule::automatic)
+        return denoiseAutomatically(samples, options, workspace);
     const int levels = options.levels.value_or(autoDenoiseLevels(n, options));
 
     DenoiseResult result;
@@ -287,6 +310,10 @@ std::string_view shrinkageName(const DenoiseOptions& options) {
         return "block factor";
     if (options.rule == DenoiseRule::ebayes && !options.thresholding)
         return "posterior median";
+    if (options.rule == DenoiseRule::sureLet)
+        return "SURE-LET";
+    if (options.rule == DenoiseRule::automatic)
+        return "chosen by risk";
     return nameOf(options.thresholding.value_or(BandShrinker::ownFunction(options.rule)));
 }
 
@@ -302,6 +329,9 @@ std::string_view nameOf(DenoiseRule rule) {
 }
 std::string_view nameOf(DenoiseThresholding thresholding) {
     return nameIn(thresholding, thresholdingNames);
+}
+std::string_view nameOf(DenoiseNoise noise) {
+    return nameIn(noise, noiseNames);
 }
 DenoiseBoundary parseDenoiseBoundary(std::string_view name) {
     return parseName(name, boundaryNames, "boundary");

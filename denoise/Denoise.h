@@ -15,7 +15,10 @@
 // Every figure below is in the units of the decimated orthonormal transform, whatever transform
 // runs, so that thresholds of different transforms compare.
 //
-// Noise      mad        sigma_j = sigma = median |d_1| / 0.6745 over the finest band d_1
+// Noise      automatic  sigma_j = sigma, the least of the finest band's MAD and of its quietest
+//                       sub-band and stretches (denoise/NoiseEstimate.h): robust to signal in
+//                       part of that band
+//            mad        sigma_j = sigma = median |d_1| / 0.6745 over the finest band d_1
 //            levelMad   sigma_j = median |d_j| / 0.6745 over band j itself
 //            given      sigma_j = DenoiseOptions::sigma
 // Rules (threshold t_j for band j of n_j coefficients):
@@ -35,6 +38,11 @@
 //                       coefficients in sigma_j units, w by marginal maximum likelihood within
 //                       [w(universal threshold), 1], posterior median; t_j is where that median
 //                       starts to be non-zero
+//            sureLet    SURE-LET (denoise/SureLet.h): theta(x) = a1 x + a2 x exp(-x^2 / (12
+//                       sigma_j^2)), a fitted per band by Stein's unbiased risk; t_j = 0
+//            automatic  the estimate of universal hard and of sureLet whose Stein risk of the
+//                       whole result (denoise/AutomaticDenoiser.h) is least, or the input itself
+//                       where doing nothing has the least risk
 // Functions  hard       x for |x| > t, else 0
 //            soft       sign(x) (|x| - t) for |x| > t, else 0
 //            garrote    x - t^2 / x for |x| > t, else 0
@@ -59,13 +67,13 @@
 // Results are reproducible to the bit: every sum runs in a fixed order.
 
 enum class DenoiseBoundary { periodic, symmetric };
-enum class DenoiseRule { universal, sure, bayes, minimax, block, ebayes };
+enum class DenoiseRule { universal, sure, bayes, minimax, block, ebayes, sureLet, automatic };
 enum class DenoiseThresholding { hard, soft, garrote };
-enum class DenoiseNoise { mad, levelMad, given };
+enum class DenoiseNoise { mad, levelMad, given, automatic };
 
-// The defaults are the blind denoiser's `auto`: the method that measured best on the quality
-// benchmark (bench/quality, README): the stationary transform with the symmetric boundary, sym6,
-// as deep as the length allows, universal threshold, hard thresholding, MAD noise.
+// The defaults are the blind denoiser's `auto`, chosen on the tune half of the quality
+// benchmark's suites (bench/quality, README): the stationary transform with the symmetric
+// boundary, sym6, as deep as the length allows, the rule and the noise estimate `automatic`.
 struct DenoiseOptions {
     static constexpr int allShifts = 0;
 
@@ -74,11 +82,12 @@ struct DenoiseOptions {
     // Number of detail levels J >= 1; none chooses it from N and the filter length.
     std::optional<int> levels;
     DenoiseBoundary boundary = DenoiseBoundary::symmetric;
-    DenoiseRule rule = DenoiseRule::universal;
+    DenoiseRule rule = DenoiseRule::automatic;
     // None: the rule's own function (hard for universal, soft for sure, bayes and minimax, the
-    // posterior median for ebayes, the block factor for block). Block takes none other.
+    // posterior median for ebayes, the block factor for block). Block, sureLet and automatic
+    // take none other.
     std::optional<DenoiseThresholding> thresholding;
-    DenoiseNoise noise = DenoiseNoise::mad;
+    DenoiseNoise noise = DenoiseNoise::automatic;
     double sigma = 0.0;     // the noise deviation when noise is given: finite, >= 0
     int shifts = allShifts; // allShifts, or S >= 1 (at most N)
 };
@@ -88,12 +97,17 @@ struct DenoiseResult {
     int levels = 0;                // J as run
     std::vector<double> sigma;     // sigma_j, j = 1 .. J (index 0 the finest)
     std::vector<double> threshold; // t_j, j = 1 .. J; with cycle spinning those of shift 0
+    // Per level, the sum of f'(x) over the band's coefficients in decimated units (its degrees
+    // of freedom, as Stein's risk counts them); NaN for block and the posterior median.
+    std::vector<double> degrees;
+    std::string choice; // the automatic rule: what it chose and the risks it compared
+    std::string noise;  // the automatic noise estimate: where sigma came from, how reliable
 };
 
 // Denoises samples (at least 2, all finite). Throws std::invalid_argument with a message naming
 // the option for an unknown wavelet, levels < 1 or above maxDenoiseLevels, shifts < 0 or above N,
-// a given sigma that is negative or not finite, block with a thresholding function, or samples
-// that are too few or not finite. std::bad_alloc passes through.
+// a given sigma that is negative or not finite, block, sureLet or automatic with a thresholding
+// function, or samples that are too few or not finite. std::bad_alloc passes through.
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options);
 // The same, in the caller's workspace (denoise/DenoiseWorkspace.h): its buffers, kept from call to
 // call, and its threads; the same bits for every thread count. The overload above runs on one
@@ -125,10 +139,12 @@ std::vector<std::string> denoiseWaveletNames();
 std::string_view nameOf(DenoiseBoundary boundary);
 std::string_view nameOf(DenoiseRule rule);
 std::string_view nameOf(DenoiseThresholding thresholding);
+std::string_view nameOf(DenoiseNoise noise); // "mad", "level-mad", "given", "auto"
 DenoiseBoundary parseDenoiseBoundary(std::string_view name);
 DenoiseRule parseDenoiseRule(std::string_view name);
 DenoiseThresholding parseDenoiseThresholding(std::string_view name);
 
 // What shrinks the bands under the options: "hard", "soft", "garrote", "posterior median"
-// (ebayes without a thresholding function) or "block factor".
+// (ebayes without a thresholding function), "block factor", "SURE-LET" or, for the automatic
+// rule, "chosen by risk".
 std::string_view shrinkageName(const DenoiseOptions& options);

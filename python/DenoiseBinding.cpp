@@ -26,14 +26,17 @@ bool isInstance(py::handle value, const char* kind) {
 void setNoise(py::handle noise, DenoiseOptions& options) {
     if (py::isinstance<py::str>(noise)) {
         const std::string name = noise.cast<std::string>();
-        if (name != "mad" && name != "level-mad")
-            throw py::value_error("noise must be 'mad', 'level-mad' or a deviation, not '" + name +
-                                  "'");
-        options.noise = name == "mad" ? DenoiseNoise::mad : DenoiseNoise::levelMad;
+        if (name != "auto" && name != "mad" && name != "level-mad")
+            throw py::value_error("noise must be 'auto', 'mad', 'level-mad' or a deviation, not '" +
+                                  name + "'");
+        options.noise = name == "auto"  ? DenoiseNoise::automatic
+                        : name == "mad" ? DenoiseNoise::mad
+                                        : DenoiseNoise::levelMad;
         return;
     }
     if (py::isinstance<py::bool_>(noise) || !isInstance(noise, "Real"))
-        throw py::type_error("noise must be 'mad', 'level-mad' or a number (the deviation)");
+        throw py::type_error(
+            "noise must be 'auto', 'mad', 'level-mad' or a number (the deviation)");
     options.noise = DenoiseNoise::given;
     options.sigma = py::float_(py::reinterpret_borrow<py::object>(noise));
 }
@@ -95,6 +98,8 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
     double* result = out.mutable_data();
     double* sigmaOut = sigma.mutable_data();
     double* thresholdOut = threshold.mutable_data();
+    std::vector<std::string> choices(static_cast<std::size_t>(in.size() / n));
+    std::vector<std::string> noises(choices.size());
     {
         const py::gil_scoped_release unlocked;
         // Rows share the workers out; with fewer rows than workers each row's levels take the
@@ -112,6 +117,8 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
                 std::copy(estimate.sigma.begin(), estimate.sigma.end(), sigmaOut + r * depth);
                 std::copy(estimate.threshold.begin(), estimate.threshold.end(),
                           thresholdOut + r * depth);
+                choices[static_cast<std::size_t>(r)] = estimate.choice;
+                noises[static_cast<std::size_t>(r)] = estimate.noise;
             }
         });
     }
@@ -123,5 +130,20 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
     info["levels"] = depth;
     info["sigma"] = sigma;
     info["threshold"] = threshold;
+    // What the automatic rule and noise estimate chose, per signal ('' where not automatic).
+    const auto perSignal = [&](const std::vector<std::string>& texts) -> py::object {
+        if (in.ndim() == 1)
+            return py::str(texts.front());
+        py::list items;
+        for (const std::string& text : texts)
+            items.append(py::str(text));
+        const py::object table = py::module_::import("numpy").attr("array")(items, "object");
+        py::tuple shape(in.ndim() - 1);
+        for (py::ssize_t d = 0; d + 1 < in.ndim(); ++d)
+            shape[static_cast<std::size_t>(d)] = in.shape(d);
+        return table.attr("reshape")(shape);
+    };
+    info["choice"] = perSignal(choices);
+    info["noise"] = perSignal(noises);
     return py::make_tuple(denoised, info);
 }

@@ -300,12 +300,14 @@ a copy); the engine's diagnostic lines are issued as EngineWarning.)";
     defaultNames["wavelet"] = defaults.wavelet;
     defaultNames["boundary"] = std::string(nameOf(defaults.boundary));
     defaultNames["rule"] = std::string(nameOf(defaults.rule));
+    defaultNames["noise"] = std::string(nameOf(defaults.noise));
     m.attr("DENOISE_DEFAULTS") = defaultNames;
     m.def("denoise", &denoiseSignals, py::arg("x"), py::arg("wavelet") = defaults.wavelet,
           py::arg("levels") = py::none(),
           py::arg("boundary") = std::string(nameOf(defaults.boundary)),
           py::arg("rule") = std::string(nameOf(defaults.rule)),
-          py::arg("thresholding") = py::none(), py::arg("noise") = "mad", py::arg("shifts") = "all",
+          py::arg("thresholding") = py::none(),
+          py::arg("noise") = std::string(nameOf(defaults.noise)), py::arg("shifts") = "all",
           py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
           py::arg("return_info") = false,
           R"(The engine's denoise on float64 arrays; wshrink.denoise documents and wraps it.)");

@@ -16,6 +16,8 @@ std::string noiseName(const DenoiseSettings& settings) {
         return "mad";
     case DenoiseNoise::levelMad:
         return "level-mad";
+    case DenoiseNoise::automatic:
+        return "auto";
     case DenoiseNoise::given:
         break;
     }

@@ -72,6 +72,8 @@ QString noiseText(const DenoiseOptions& o, const DenoiseResult& r) {
     switch (o.noise) {
     case DenoiseNoise::mad:
         return "mad, sigma " + locale.toString(r.sigma.empty() ? 0.0 : r.sigma[0], 'g', 4);
+    case DenoiseNoise::automatic:
+        return "auto, sigma " + locale.toString(r.sigma.empty() ? 0.0 : r.sigma[0], 'g', 4);
     case DenoiseNoise::levelMad:
         return "level-mad";
     case DenoiseNoise::given:

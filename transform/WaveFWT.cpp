@@ -641,6 +641,10 @@ void WaveFWT::runTiledInverse(int levels, const double* band) {
         const long long end = std::min(first + tile, period);
         const Ranges r = rangesOf(first, end);
         copyPeriodic(image, work->data, period, r.imageFirst, r.imageEnd - r.imageFirst);
+        // tiledLevels() gives 1 .. mostTiledLevels levels; said here, where GCC's bounds check of
+        // r.b[top] looks, since it cannot see it through the std::function that runs the tile.
+        if (top < 0 || top >= mostTiledLevels)
+            __builtin_unreachable();
         double* const topEvens = image + ((2 * r.b[top]) << top) - r.imageFirst;
         const long long topStep = 2LL << top;
         long long at = periodic(r.b[top], topHalf);

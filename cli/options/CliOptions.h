@@ -25,6 +25,7 @@ struct CliOptions {
     } plotSize;
     std::optional<DenoiseOptions> denoise; // the blind denoiser instead of the shrinkage
     bool verbose = false;                  // the denoiser's estimates on standard error
+    bool quiet = false;                    // no progress, no warnings: errors alone
     int threads = 0; // --threads: those that denoise one signal; 0: one per core
 
     // Every INPUT; with more than one, output names the directory the results go to.

@@ -136,6 +136,7 @@ struct TypedOptions {
                          size;
     const CLI::Option *samplesGiven, *outputGiven, *compareGiven, *plotGiven, *titleGiven,
         *sizeGiven;
+    bool quiet = false;
 };
 
 constexpr const char* plotExample =
@@ -174,6 +175,8 @@ void declare(CLI::App& app, TypedOptions& typed) {
         app.add_option("-c,--compare", typed.compare,
                        "Reference signal: print RMSE and SNR (dB) of source and result")
             ->type_name("FILE");
+    app.add_flag("-q,--quiet", typed.quiet,
+                 "No progress line and no warnings on standard error, errors alone");
     // A build without the chart takes the plot options only to refuse them with a reason.
     const std::string plotGroup = PlotFile::available() ? "Options" : "";
     typed.plotGiven = app.add_option("--plot", typed.plot,
@@ -267,6 +270,9 @@ std::optional<CliOptions> CommandLine::parse(int argc, const char* const* argv, 
     CliOptions options = convert(typed);
     DenoiseCommand::convert(app, denoising, options);
     DataOptions::convert(data, options);
+    options.quiet = typed.quiet;
+    if (options.quiet && options.verbose)
+        throw CliError(CliError::usage, "--quiet and --verbose exclude each other");
     checkFiles(options, typed);
     return options;
 }

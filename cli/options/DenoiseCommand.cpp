@@ -20,9 +20,12 @@ Denoising:
   shrinkage of -k, -l and -p (which cannot be combined with it): the noise level and the
   thresholds come from the signal itself. Every number of the input is read unless -n is given.
   Without further options it runs the method that measured best on the project's quality
-  benchmark (README, "Blind denoising"); each option overrides one part of it. --noise takes mad
-  (the finest band's median absolute deviation / 0.6745), level-mad (the same per level, for
-  coloured noise) or a noise deviation; --shifts takes 1 (the decimated transform), S (cycle
+  benchmark (README, "Blind denoising"); each option overrides one part of it. --rule auto (the
+  default) keeps universal hard thresholding or SURE-LET, whichever has the lower estimated
+  risk, or the input itself where doing nothing has the least. --noise takes auto (the default:
+  the finest band's quietest part, robust to signal in some of it), mad (the finest band's
+  median absolute deviation / 0.6745), level-mad (the same per level, for coloured noise) or a
+  noise deviation; --shifts takes 1 (the decimated transform), S (cycle
   spinning over S shifts) or all (the stationary transform); --levels N or auto. --verbose
   prints the method, and the noise deviation and threshold per level, on standard error. A
   --levels beyond what the input allows is a usage error (status 2), an input of fewer than 2
@@ -67,7 +70,9 @@ DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
         options.thresholding =
             named("--thresholding", typed.thresholding, parseDenoiseThresholding);
     if (given(typed.noiseGiven)) {
-        if (typed.noise == "mad") {
+        if (typed.noise == "auto") {
+            options.noise = DenoiseNoise::automatic;
+        } else if (typed.noise == "mad") {
             options.noise = DenoiseNoise::mad;
         } else if (typed.noise == "level-mad") {
             options.noise = DenoiseNoise::levelMad;
@@ -76,7 +81,7 @@ DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
             options.sigma = CommandLine::numberValue("--noise", typed.noise);
             if (options.sigma < 0.0)
                 throw CliError(CliError::usage, "--noise: '" + typed.noise +
-                                                    "' is negative (mad, level-mad or a "
+                                                    "' is negative (auto, mad, level-mad or a "
                                                     "noise deviation >= 0)");
         }
     }
@@ -112,7 +117,7 @@ std::string noiseText(const DenoiseOptions& options) {
         std::snprintf(text, sizeof text, "%g", options.sigma);
         return std::string("noise ") + text;
     }
-    return options.noise == DenoiseNoise::mad ? "noise mad" : "noise level-mad";
+    return "noise " + std::string(nameOf(options.noise));
 }
 
 void printEstimates(const DenoiseOptions& options, const DenoiseResult& result) {
@@ -122,6 +127,10 @@ void printEstimates(const DenoiseOptions& options, const DenoiseResult& result) 
                  std::string(nameOf(options.boundary)).c_str(), shiftsText(options.shifts).c_str(),
                  std::string(nameOf(options.rule)).c_str(), function.c_str(),
                  noiseText(options).c_str());
+    if (!result.noise.empty())
+        std::fprintf(stderr, "noise: %s\n", result.noise.c_str());
+    if (!result.choice.empty())
+        std::fprintf(stderr, "chosen: %s\n", result.choice.c_str());
     for (std::size_t j = 0; j < result.sigma.size(); ++j)
         std::fprintf(stderr, "level %zu: sigma %e, threshold %e\n", j + 1, result.sigma[j],
                      result.threshold[j]);
@@ -148,10 +157,12 @@ void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
     typed.levelsGiven = option("--levels", typed.levels, "Transform depth: N or auto", "N|auto");
     typed.boundaryGiven = option("--boundary", typed.boundary, "periodic or symmetric", "B");
     typed.ruleGiven =
-        option("--rule", typed.rule, "universal, sure, bayes, minimax, block or ebayes", "RULE");
+        option("--rule", typed.rule,
+               "auto, universal, sure, bayes, minimax, block, ebayes or sure-let", "RULE");
     typed.thresholdingGiven =
         option("--thresholding", typed.thresholding, "hard, soft or garrote", "F");
-    typed.noiseGiven = option("--noise", typed.noise, "mad, level-mad or a deviation", "SIGMA");
+    typed.noiseGiven =
+        option("--noise", typed.noise, "auto, mad, level-mad or a deviation", "SIGMA");
     typed.shiftsGiven = option("--shifts", typed.shifts, "1, a number of shifts, or all", "S|all");
     typed.threadsGiven =
         option("--threads", typed.threads, "Threads per signal (default: cores)", "N");

@@ -1,9 +1,16 @@
 #include "cli/output/ProgressBar.h"
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
-ProgressBar::ProgressBar(std::FILE* out) : out(out), visible(isatty(fileno(out)) == 1) {}
+ProgressBar::ProgressBar(std::FILE* out, bool shown) : out(out), visible(shown && drawsOn(out)) {}
+
+bool ProgressBar::drawsOn(std::FILE* out) {
+    const char* term = std::getenv("TERM");
+    return isatty(fileno(out)) == 1 && !(term && std::string_view(term) == "dumb");
+}
 
 void ProgressBar::draw(long long done, long long total, long long samples, double seconds) {
     if (!visible || total <= 0)

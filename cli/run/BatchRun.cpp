@@ -97,8 +97,13 @@ std::string refusalOf(const Task& task, InputsByFile& inputs) {
 // What the workers share with the thread that draws the progress.
 class Progress {
 public:
-    Progress(long long total) : total(total), bar(stderr) {}
+    Progress(long long total, bool quiet) : total(total), quiet(quiet), bar(stderr, !quiet) {}
 
+    // A warning, left out under --quiet.
+    void warn(const std::string& message) {
+        if (!quiet)
+            report(message);
+    }
     void report(const std::string& message) {
         const std::lock_guard lock(printing);
         bar.clear();
@@ -130,6 +135,7 @@ public:
 
 private:
     const long long total;
+    const bool quiet;
     ProgressBar bar;
     std::mutex printing;
     std::condition_variable wake;
@@ -151,13 +157,13 @@ void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
             const CondensedDiagnostics diagnostics([&](std::string_view text) {
                 for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
                     end = std::min(text.find('\n', start), text.size());
-                    progress.report(name + ": " + std::string(text.substr(start, end - start)));
+                    progress.warn(name + ": " + std::string(text.substr(start, end - start)));
                 }
             });
             outcome = FileRun::run(task.input, task.target, own, channelOperationFor(own));
         }
         for (const std::string& warning : outcome.warnings)
-            progress.report(warning);
+            progress.warn(warning);
         progress.finished(outcome.samples, true);
     } catch (const CliError& error) {
         progress.report(error.what());
@@ -193,7 +199,7 @@ int BatchRun::run(const CliOptions& options) {
     perFile.inputs.clear();
     // The files share the cores: -j of them at once, one thread each.
     perFile.threads = 1;
-    Progress progress(static_cast<long long>(tasks.size()));
+    Progress progress(static_cast<long long>(tasks.size()), options.quiet);
     InputsByFile inputs(tasks);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t workers = std::min<std::size_t>(

@@ -4,6 +4,7 @@
 #include "cli/input/StandardInputReplay.h"
 #include "cli/output/CondensedDiagnostics.h"
 #include "cli/output/SignalMetrics.h"
+#include "cli/output/StageLine.h"
 #include "cli/output/StandardOutput.h"
 #include "cli/plot/PlotFile.h"
 #include "io/AudioFile.h"
@@ -254,11 +255,13 @@ std::unique_ptr<WSeries> copyOf(const WSeries& series) {
 // The results, one per channel: the operation's for a chosen channel, the samples as they are
 // for the others. Each source is released as soon as its result is there, unless kept.
 Series apply(Decoded& decoded, const ChannelOperation& operation, const CliOptions& options,
-             bool keepSources) {
+             bool keepSources, StageLine& stage) {
     Series results;
     // The diagnostic stream has one receiver, which a batch's threads would share.
     std::optional<CondensedDiagnostics> diagnostics;
-    if (!options.intoDirectory)
+    if (!options.intoDirectory && options.quiet)
+        diagnostics.emplace([](std::string_view) {});
+    else if (!options.intoDirectory)
         diagnostics.emplace(stderr);
     const bool named = decoded.channels.size() > 1 && options.verbose;
     for (std::size_t k = 0; k < decoded.channels.size(); ++k) {
@@ -269,6 +272,7 @@ Series apply(Decoded& decoded, const ChannelOperation& operation, const CliOptio
         }
         if (named)
             std::fprintf(stderr, "%s:\n", decoded.names[k].c_str());
+        stage.set(decoded.channels.size() > 1 ? "denoising " + decoded.names[k] : "denoising");
         auto result = std::make_unique<WSeries>(source->length);
         operation(*source, *result);
         if (!keepSources)
@@ -380,6 +384,8 @@ std::vector<std::string> warningsOf(const Decoded& decoded, const Series& result
 FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std::string>& target,
                               const CliOptions& options, const ChannelOperation& operation) {
     const std::string name = SignalFile::describe(input);
+    // A batch draws its own line; --verbose writes to where the line would be.
+    StageLine stage(stderr, !options.intoDirectory && !options.quiet && !options.verbose, name);
     Decoded decoded = read(input, target, options);
     const Kind format = outputFormatOf(decoded, target, options, name);
     if (format == Kind::samples)
@@ -388,7 +394,8 @@ FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std:
         onlyChosen(decoded, name, "--plot");
     const Series reference = options.compare ? readReference(options, decoded, name) : Series{};
     const bool keepSources = options.compare || options.plot;
-    const Series results = apply(decoded, operation, options, keepSources);
+    const Series results = apply(decoded, operation, options, keepSources, stage);
+    stage.set("writing");
     const Series& sources = decoded.channels;
     std::unique_ptr<PlotFile> plot;
     if (options.plot) {

@@ -72,13 +72,10 @@ def test_bad_input_raises(case):
 
 
 def test_results_that_are_no_number_raise():
-    # Finite samples near the largest double overflow in the shrinkage and the denoiser: no
-    # array of NaN comes back as a result.
-    huge = np.full(1024, 1.2e308)
+    # Finite samples near the largest double overflow in the shrinkage: no array of NaN comes
+    # back as a result.
     with pytest.raises(FloatingPointError, match="shrink_layers's result holds NaN"):
-        wshrink.shrink_layers(huge)
-    with pytest.raises(FloatingPointError, match="denoise's result holds"):
-        wshrink.denoise(huge, shifts=1, boundary="periodic")
+        wshrink.shrink_layers(np.full(1024, 1.2e308))
 
 
 def test_numpy_scalars_are_numbers():

@@ -59,7 +59,7 @@ Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 Samples = npt.ArrayLike
 FloatArray = npt.NDArray[np.floating[Any]]
 Boundary = Literal["periodic", "symmetric"]
-Rule = Literal["universal", "sure", "bayes", "minimax", "block", "ebayes"]
+Rule = Literal["auto", "universal", "sure", "bayes", "minimax", "block", "ebayes", "sure-let"]
 Thresholding = Literal["hard", "soft", "garrote"]
 
 _DEFAULTS: dict[str, str] = _wshrink.DENOISE_DEFAULTS
@@ -75,6 +75,8 @@ class DenoiseInfo(TypedDict):
     levels: int
     sigma: npt.NDArray[np.float64]
     threshold: npt.NDArray[np.float64]
+    choice: str | npt.NDArray[np.object_]
+    noise: str | npt.NDArray[np.object_]
 
 
 def _samples(x: Samples, name: str = "x") -> np.ndarray:
@@ -171,7 +173,7 @@ def _denoise_aliases(x: np.ndarray, options: dict[str, Any], sigma, method, mode
         options[option] = value
 
     if sigma is not None:
-        take("noise", float(sigma), "sigma", "mad")
+        take("noise", float(sigma), "sigma", _DEFAULTS["noise"])
     if method is not None:
         if method not in _METHODS:
             raise ValueError(f"method must be one of {sorted(_METHODS)}, not {method!r}")
@@ -199,7 +201,7 @@ def _denoise_aliases(x: np.ndarray, options: dict[str, Any], sigma, method, mode
 @overload
 def denoise(x: Samples, wavelet: Any = ..., levels: int | None = ..., boundary: Boundary = ...,
             rule: Rule = ..., thresholding: Thresholding | None = ...,
-            noise: Literal["mad", "level-mad"] | float = ..., shifts: Literal["all"] | int = ...,
+            noise: Literal["auto", "mad", "level-mad"] | float = ..., shifts: Literal["all"] | int = ...,
             *, axis: int = ..., workers: int = ..., return_info: Literal[False] = ...,
             sigma: float | None = ..., method: str | None = ..., mode: str | None = ...,
             wavelet_levels: int | None = ..., channel_axis: int | None = ...) -> FloatArray:
@@ -209,7 +211,7 @@ def denoise(x: Samples, wavelet: Any = ..., levels: int | None = ..., boundary: 
 @overload
 def denoise(x: Samples, wavelet: Any = ..., levels: int | None = ..., boundary: Boundary = ...,
             rule: Rule = ..., thresholding: Thresholding | None = ...,
-            noise: Literal["mad", "level-mad"] | float = ..., shifts: Literal["all"] | int = ...,
+            noise: Literal["auto", "mad", "level-mad"] | float = ..., shifts: Literal["all"] | int = ...,
             *, axis: int = ..., workers: int = ..., return_info: Literal[True],
             sigma: float | None = ..., method: str | None = ..., mode: str | None = ...,
             wavelet_levels: int | None = ...,
@@ -221,7 +223,7 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
             boundary: Boundary = _DEFAULTS["boundary"],  # type: ignore[assignment]
             rule: Rule = _DEFAULTS["rule"],  # type: ignore[assignment]
             thresholding: Thresholding | None = None,
-            noise: Literal["mad", "level-mad"] | float = "mad",
+            noise: Literal["auto", "mad", "level-mad"] | float = _DEFAULTS["noise"],  # type: ignore[assignment]
             shifts: Literal["all"] | int = "all", *, axis: int = -1, workers: int = -1,
             return_info: bool = False, sigma: float | None = None, method: str | None = None,
             mode: str | None = None, wavelet_levels: int | None = None,
@@ -229,16 +231,19 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
     """Blind wavelet denoising: the noise level and the thresholds come from the data.
 
     The defaults are wshrink-cli --denoise's (its `auto`): the stationary transform (shifts
-    'all'), the noise from the median absolute deviation of the finest band, the depth chosen
-    from the length; the signature shows the wavelet, boundary and rule.
+    'all'), the rule and the noise estimate chosen from the data, the depth chosen from the
+    length; the signature shows the wavelet, boundary and rule.
 
     wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5' (see wavelist()),
         or an object with such a name, as pywt.Wavelet.
     levels: detail levels J >= 1; default chosen from the length and the filter.
     boundary: 'periodic' or 'symmetric'.
-    rule: 'universal', 'sure', 'bayes', 'minimax', 'block' or 'ebayes'.
+    rule: 'auto' (universal hard or SURE-LET, whichever has the lower Stein risk, or the input
+        where doing nothing has the least), 'universal', 'sure', 'bayes', 'minimax', 'block',
+        'ebayes' or 'sure-let'.
     thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
-    noise: 'mad', 'level-mad' (per level, for coloured noise) or the noise deviation as a number.
+    noise: 'auto' (the finest band's quietest part: robust to signal in some of it), 'mad',
+        'level-mad' (per level, for coloured noise) or the noise deviation as a number.
     shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated);
         S of at least the signal's length runs 'all', which averages every shift at once.
     axis: the axis along which each signal lies; every 1-D slice is denoised alone.
@@ -246,7 +251,10 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
         workers each signal's levels; the result is the same for any count. The GIL is
         released meanwhile.
     return_info: also return {'levels': J, 'sigma': ..., 'threshold': ...}, the noise deviation
-        and the threshold of each level (finest first), of shape x.shape without axis + (J,).
+        and the threshold of each level (finest first), of shape x.shape without axis + (J,),
+        and 'choice' and 'noise': what the automatic rule chose with the risks it compared, and
+        where the automatic noise estimate came from ('' where not automatic), a str for one
+        signal, an object array of x.shape without axis for several.
 
     scikit-image's denoise_wavelet names are taken too, each instead of its own option:
     sigma= (noise as a number), method= ('BayesShrink': rule 'bayes', 'VisuShrink':
@@ -269,19 +277,26 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
         return _wshrink.denoise(a, **options, axis=axis, workers=workers, return_info=return_info)
 
     depth: list[int] = []
+    texts: dict[str, list[Any]] = dict(choice=[], noise=[])
 
     def compute(blocks):
         estimate, info = _wshrink.denoise(blocks[0], **options, workers=workers,
                                           return_info=True)
         depth[:] = [info["levels"]]
+        for key, found in texts.items():
+            found.extend(np.atleast_1d(info[key]))
         return [estimate, info["sigma"], info["threshold"]]
 
     estimate, sigmas, thresholds = _in_float32_blocks([a], axis, workers, compute)
     if not return_info:
         return estimate
     # The estimates' own type is float32; the figures of the levels stay float64.
-    info_of = dict(levels=depth[0], sigma=np.moveaxis(sigmas, axis, -1).astype(np.float64),
-                   threshold=np.moveaxis(thresholds, axis, -1).astype(np.float64))
+    lead = np.moveaxis(a, axis, -1).shape[:-1]
+    info_of: dict[str, Any] = dict(
+        levels=depth[0], sigma=np.moveaxis(sigmas, axis, -1).astype(np.float64),
+        threshold=np.moveaxis(thresholds, axis, -1).astype(np.float64))
+    for key, found in texts.items():
+        info_of[key] = str(found[0]) if a.ndim == 1 else np.array(found, object).reshape(lead)
     return estimate, DenoiseInfo(**info_of)  # type: ignore[typeddict-item]
 
 

@@ -32,9 +32,11 @@ class DenoiseInfo(TypedDict):
     levels: int
     sigma: _Float64Array
     threshold: _Float64Array
+    choice: str | npt.NDArray[np.object_]
+    noise: str | npt.NDArray[np.object_]
 
 _Boundary = Literal["periodic", "symmetric"]
-_Rule = Literal["universal", "sure", "bayes", "minimax", "block", "ebayes"]
+_Rule = Literal["auto", "universal", "sure", "bayes", "minimax", "block", "ebayes", "sure-let"]
 _Thresholding = Literal["hard", "soft", "garrote"]
 
 def denoise(
@@ -44,7 +46,7 @@ def denoise(
     boundary: _Boundary = ...,
     rule: _Rule = ...,
     thresholding: _Thresholding | None = None,
-    noise: Literal["mad", "level-mad"] | float = "mad",
+    noise: Literal["auto", "mad", "level-mad"] | float = "auto",
     shifts: Literal["all"] | int = "all",
     *,
     axis: int = -1,

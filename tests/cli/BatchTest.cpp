@@ -76,25 +76,48 @@ TEST_F(BatchTest, OneInputGoesIntoTheDirectory) {
 }
 
 // Standard error on a terminal shows the progress, and the line is emptied at the end.
-TEST_F(BatchTest, ATerminalShowsTheProgress) {
-    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(grantpt(terminal), 0);
-    ASSERT_EQ(unlockpt(terminal), 0);
-    const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(side, 0);
-    const CliProcess::Outcome outcome =
-        cli({"one.txt", "two.csv", "-o", "out"}, "", {.standardError = side});
-    close(side);
-    std::string shown;
-    char block[4096];
-    for (ssize_t n; (n = ::read(terminal, block, sizeof block)) > 0;)
-        shown.append(block, static_cast<std::size_t>(n));
-    close(terminal);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_NE(shown.find("/2 files, "), std::string::npos) << shown;
-    EXPECT_NE(shown.find(" samples/s, "), std::string::npos) << shown;
-    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+// What a batch writes to standard error when that is a terminal.
+struct TerminalCase {
+    const char* what;
+    const char* term;
+    std::vector<std::string> extra;
+    bool drawn;
+};
+
+const TerminalCase terminals[] = {
+    {"a terminal shows the progress", "xterm", {}, true},
+    {"TERM=dumb takes no carriage returns or erase codes", "dumb", {}, false},
+    {"--quiet shows none", "xterm", {"--quiet"}, false},
+};
+
+TEST_F(BatchTest, ATerminalShowsTheProgressUnlessDumbOrQuiet) {
+    for (const TerminalCase& c : terminals) {
+        SCOPED_TRACE(c.what);
+        const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(terminal, 0);
+        ASSERT_EQ(grantpt(terminal), 0);
+        ASSERT_EQ(unlockpt(terminal), 0);
+        const int side = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        ASSERT_GE(side, 0);
+        std::vector<std::string> args{"one.txt", "two.csv", "-o", "out"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliProcess::Outcome outcome =
+            cli(args, "", {.standardError = side, .environment = {{"TERM", c.term}}});
+        close(side);
+        std::string shown;
+        char block[4096];
+        for (ssize_t n; (n = ::read(terminal, block, sizeof block)) > 0;)
+            shown.append(block, static_cast<std::size_t>(n));
+        close(terminal);
+        EXPECT_EQ(outcome.status, 0);
+        if (!c.drawn) {
+            EXPECT_EQ(shown, "");
+            continue;
+        }
+        EXPECT_NE(shown.find("/2 files, "), std::string::npos) << shown;
+        EXPECT_NE(shown.find(" samples/s, "), std::string::npos) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+    }
 }
 
 TEST_F(BatchTest, RefusesToOverwriteAnInputOrOneResultWithAnother) {

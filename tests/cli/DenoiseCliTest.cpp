@@ -27,7 +27,8 @@ const FailingRun cases[] = {
     {"unknown rule",
      {"--rule", "fuzzy", "signal.txt", "-o", "out.txt"},
      2,
-     "--rule: unknown rule 'fuzzy' (universal, sure, bayes, minimax, block, ebayes)"},
+     "--rule: unknown rule 'fuzzy' (universal, sure, bayes, minimax, block, ebayes, sure-let, "
+     "auto)"},
     {"unknown wavelet",
      {"--wavelet", "db99", "signal.txt", "-o", "out.txt"},
      2,
@@ -63,11 +64,15 @@ const FailingRun cases[] = {
     {"negative noise",
      {"--noise", "-1", "signal.txt", "-o", "out.txt"},
      2,
-     "--noise: '-1' is negative (mad, level-mad or a noise deviation >= 0)"},
+     "--noise: '-1' is negative (auto, mad, level-mad or a noise deviation >= 0)"},
     {"noise neither a name nor a number",
      {"--noise", "loud", "signal.txt", "-o", "out.txt"},
      2,
      "--noise: 'loud' is not a valid number"},
+    {"--quiet with --verbose",
+     {"--quiet", "--verbose", "--denoise", "signal.txt", "-o", "out.txt"},
+     2,
+     "--quiet and --verbose exclude each other"},
     {"verbose without the denoiser",
      {"--verbose", "signal.txt", "-o", "out.txt"},
      2,
@@ -155,13 +160,19 @@ TEST_F(DenoiseCliTest, VerbosePrintsTheMethodAndTheEstimatesPerLevel) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(
-        outcome.err.rfind("denoise: sym6, 3 levels, symmetric, decimated, sure, soft, noise mad\n"
-                          "level 1: sigma ",
+        outcome.err.rfind("denoise: sym6, 3 levels, symmetric, decimated, sure, soft, noise auto\n"
+                          "noise: sigma ",
                           0),
         0u)
         << outcome.err;
     EXPECT_NE(outcome.err.find("\nlevel 3: sigma "), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.err.find("level 4"), std::string::npos) << outcome.err;
+
+    const CliProcess::Outcome automatic = cli({"--denoise", "--verbose", "signal.txt"});
+    EXPECT_NE(automatic.err.find(", auto, chosen by risk, noise auto\nnoise: sigma "),
+              std::string::npos)
+        << automatic.err;
+    EXPECT_NE(automatic.err.find("\nchosen: "), std::string::npos) << automatic.err;
 }
 
 // Cycle spinning over as many shifts as samples, or more, would cost a denoiser per shift: the

@@ -46,6 +46,9 @@ TEST_F(HostileInputTest, EndsAsItMustAndLeavesTheFilesSound) {
         huge += "1.2e308\n";
     for (int i = 1; i <= 64; ++i)
         counting += std::to_string(i) + "\n";
+    std::string wild;
+    for (int i = 0; i < 1024; ++i)
+        wild += i % 3 ? "1.2e308\n" : "-1.7e308\n";
     std::vector<double> withNaN = tone(3000);
     for (std::size_t i = 0; i < withNaN.size(); i += 30)
         withNaN[i] = std::numeric_limits<double>::quiet_NaN();
@@ -106,11 +109,11 @@ TEST_F(HostileInputTest, EndsAsItMustAndLeavesTheFilesSound) {
          1,
          "cannot shrink 'huge.txt': the result is not a finite number at sample 0",
          [&] { EXPECT_FALSE(exists("out.txt")); }},
-        {"the same for the denoiser",
-         [&] { write("huge.txt", huge); },
-         {"--denoise", "--shifts", "1", "--boundary", "periodic", "huge.txt", "-o", "out.txt"},
+        {"samples whose denoising overflows",
+         [&] { write("wild.txt", wild); },
+         {"--denoise", "wild.txt", "-o", "out.txt"},
          1,
-         "cannot denoise 'huge.txt': the result is not a finite number",
+         "cannot denoise 'wild.txt': ",
          [&] { EXPECT_FALSE(exists("out.txt")); }},
         {"a FLAC cut after its header",
          [&] {

@@ -106,9 +106,11 @@ TEST_F(StoppedReadingTest, TextThatStopsTheReadingIsWarnedOf) {
     EXPECT_EQ(early.out, saved({1, 2}));
     EXPECT_NE(early.err.find("after its first 2 numbers"), std::string::npos) << early.err;
     for (const std::vector<std::string>& settled :
-         {std::vector<std::string>{"-n", "2"}, {"--format", "samples"}}) {
+         {std::vector<std::string>{"-n", "2"}, {"--format", "samples"}, {"--quiet"}}) {
         SCOPED_TRACE(settled[0]);
-        const CliProcess::Outcome quiet = cli({"early.txt", "-l", "0", settled[0], settled[1]});
+        std::vector<std::string> args{"early.txt", "-l", "0"};
+        args.insert(args.end(), settled.begin(), settled.end());
+        const CliProcess::Outcome quiet = cli(args);
         EXPECT_EQ(quiet.out, saved({1, 2}));
         EXPECT_EQ(quiet.err.find("warning: 'early.txt'"), std::string::npos) << quiet.err;
     }

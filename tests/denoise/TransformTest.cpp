@@ -220,6 +220,7 @@ TEST(StationaryTransformTest, EqualsLiteralCycleSpinningOverAllShifts) {
                 options.levels = 3;
                 options.noise = DenoiseNoise::given;
                 options.sigma = 0.4;
+                options.rule = DenoiseRule::universal;
                 options.thresholding = function;
                 options.shifts = DenoiseOptions::allShifts;
                 const DenoiseResult stationary = denoise(y, options);

@@ -193,6 +193,12 @@ TEST_F(DenoiserModelTest, AFailedSaveSaysWhyAndKeepsTheUnsavedMark) {
 
 TEST_F(DenoiserModelTest, TheReferenceGivesSnrAndRmseOfSourceAndResult) {
     open(samplesFile("in.txt", 1024));
+    // The fixture's "noise" is two tones, which the automatic estimate reads as signal (and so
+    // keeps); the finest band's MAD takes them for noise.
+    DenoiseSettings settings;
+    settings.noise = DenoiseNoise::mad;
+    model.setSettings(settings);
+    model.waitForPreview();
     EXPECT_FALSE(model.noisyAgainstReference());
     std::vector<double> clean;
     for (int i = 0; i < 1024; ++i)

@@ -1,0 +1,98 @@
+#include "denoise/AutomaticDenoiser.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr double penaltyPerWeight = 4.0;
+constexpr double weightsPerBand = 2.0;
+
+// sum_j sigma_j^2 n_j + sigma_J^2 n_J: the risk of the input itself.
+double inputRisk(const DenoiseResult& result, std::size_t n) {
+    const auto size = static_cast<double>(n);
+    double risk = 0.0;
+    for (std::size_t j = 0; j < result.sigma.size(); ++j)
+        risk += result.sigma[j] * result.sigma[j] * std::ldexp(size, -static_cast<int>(j + 1));
+    const double last = result.sigma.back();
+    return risk + last * last * std::ldexp(size, -static_cast<int>(result.sigma.size()));
+}
+
+double steinRisk(std::span<const double> y, const DenoiseResult& result) {
+    const auto size = static_cast<double>(y.size());
+    double risk = 0.0;
+    for (std::size_t i = 0; i < y.size(); ++i)
+        risk += (result.samples[i] - y[i]) * (result.samples[i] - y[i]);
+    for (std::size_t j = 0; j < result.sigma.size(); ++j) {
+        const double count = std::ldexp(size, -static_cast<int>(j + 1));
+        risk += result.sigma[j] * result.sigma[j] * (2.0 * result.degrees[j] - count);
+    }
+    const double last = result.sigma.back();
+    return risk + last * last * std::ldexp(size, -static_cast<int>(result.sigma.size()));
+}
+
+double fittingPenalty(const DenoiseResult& result) {
+    double penalty = 0.0;
+    for (const double sigma : result.sigma)
+        penalty += penaltyPerWeight * weightsPerBand * sigma * sigma;
+    return penalty;
+}
+
+std::string number(const char* format, double value) {
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), format, value);
+    return text.data();
+}
+
+} // namespace
+
+DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
+                                       const DenoiseOptions& options, const NoiseEstimate& estimate,
+                                       DenoiseWorkspace& workspace) {
+    DenoiseOptions given = options;
+    given.noise = DenoiseNoise::given;
+    given.sigma = estimate.sigma;
+    DenoiseResult result = denoise(samples, given, workspace);
+    result.noise =
+        "sigma " + number("%e", estimate.sigma) + " from " + NoiseEstimate::nameOf(estimate.source);
+    if (estimate.source == NoiseEstimate::Source::mad)
+        result.noise += ", which reads the same in every part: reliable unless signal fills it";
+    else
+        result.noise += ": the whole band's MAD reads " + number("%.2f", 1.0 / estimate.ratio()) +
+                        " times that, so signal fills part of it; less reliable";
+    return result;
+}
+
+DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options,
+                                   DenoiseWorkspace& workspace) {
+    DenoiseOptions candidate = options;
+    candidate.rule = DenoiseRule::universal;
+    candidate.thresholding = DenoiseThresholding::hard;
+    DenoiseResult hard = denoise(samples, candidate, workspace);
+    candidate.rule = DenoiseRule::sureLet;
+    candidate.thresholding.reset();
+    DenoiseResult let = denoise(samples, candidate, workspace);
+
+    const double none = inputRisk(let, samples.size());
+    const double hardRisk = steinRisk(samples, hard);
+    const double letRisk = steinRisk(samples, let) + fittingPenalty(let);
+    const double unit = none / static_cast<double>(samples.size());
+    const std::string risks = " (Stein risk as a share of the input's: universal hard " +
+                              number("%.4f", hardRisk / none) + ", SURE-LET " +
+                              number("%.4f", letRisk / none) + ", the input 1)";
+    if (!(unit > 0.0) || (hardRisk <= letRisk && hardRisk < none)) {
+        hard.choice = "universal hard" + risks;
+        return hard;
+    }
+    if (letRisk < none) {
+        let.choice = "SURE-LET" + risks;
+        return let;
+    }
+    let.samples.assign(samples.begin(), samples.end());
+    let.threshold.assign(let.threshold.size(), 0.0);
+    let.degrees.assign(let.degrees.size(), 0.0);
+    let.choice = "the input, unchanged" + risks;
+    return let;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
+#include "denoise/NoiseEstimate.h"
+
+#include <span>
+
+// The blind denoiser's automatic choices, both made from the noisy signal y alone (N samples).
+//
+// Noise: denoiseWithNoiseEstimate runs the options with the given deviation sigma of the
+// estimate (denoise/NoiseEstimate.h) and says in DenoiseResult::noise where it came from.
+//
+// Rule: denoiseAutomatically runs two candidates with the options' transform and noise, universal
+// hard thresholding (best where the signal is sparse in the wavelets: few large coefficients) and
+// SURE-LET (best where it is textured: many middling ones), and keeps the one whose Stein risk of
+// the whole estimate f is least, against doing nothing at all:
+//
+//   R(f) = sum (f_i - y_i)^2 + sum_j sigma_j^2 (2 D_j - n_j) + sigma_J^2 n_J
+//
+// with n_j = N 2^-j coefficients in band j and D_j their degrees of freedom (sum f'(x),
+// DenoiseResult::degrees), the approximation's n_J = N 2^-J kept as they are. This is Stein's
+// unbiased estimate of sum (f_i - clean_i)^2 for white noise and a translation-invariant
+// transform (the stationary one: each of its coefficients carries 2^-j of a decimated one). The
+// input itself has R = sum_j sigma_j^2 n_j + sigma_J^2 n_J; where neither candidate's risk is
+// below that, the input is returned unchanged. SURE-LET's risk adds 4 sigma_j^2 for each of its
+// 2 J fitted weights: its own risk is the minimum it was fitted to, which is optimistic, and the
+// factor 4 (twice the 2 sigma^2 a least-squares fit gains per weight on average) was chosen on
+// the tune half of bench/quality's suites. DenoiseResult::choice names the choice and all three
+// risks as shares of the input's.
+// Both run in the caller's workspace.
+DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
+                                       const DenoiseOptions& options, const NoiseEstimate& estimate,
+                                       DenoiseWorkspace& workspace);
+DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options,
+                                   DenoiseWorkspace& workspace);

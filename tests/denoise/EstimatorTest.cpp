@@ -1,0 +1,192 @@
+#include "denoise/AutomaticDenoiser.h"
+#include "denoise/Denoise.h"
+#include "denoise/NoiseEstimate.h"
+#include "denoise/SureLet.h"
+#include "tests/denoise/DenoiseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+
+std::vector<double> plus(std::vector<double> a, const std::vector<double>& b) {
+    for (std::size_t i = 0; i < a.size(); ++i)
+        a[i] += b[i];
+    return a;
+}
+
+double squaredError(const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        sum += (a[i] - b[i]) * (a[i] - b[i]);
+    return sum;
+}
+
+TEST(SureLetTest, KeepsAZeroBandAndStrongCoefficientsAndRemovesPureNoise) {
+    const std::vector<double> zeros(64, 0.0);
+    const SureLet still(zeros, 1.0);
+    EXPECT_EQ(still.farWeight(), 1.0);
+    EXPECT_EQ(still.nearWeight(), 1.0);
+
+    // Coefficients of 40 noise deviations pass unchanged (the kernel is exp(-133) there).
+    std::vector<double> strong = gaussianNoise(4096, 1.0, 5);
+    for (std::size_t i = 0; i < strong.size(); ++i)
+        strong[i] += i % 2 ? 40.0 : -40.0;
+    const SureLet keep(strong, 1.0);
+    EXPECT_NEAR(keep(40.0), 40.0, 0.2);
+    EXPECT_NEAR(keep.divergence(), 4096.0, 50.0);
+
+    // Pure noise: the risk is least near theta = 0.
+    const SureLet drop(gaussianNoise(1 << 14, 2.0, 6), 2.0);
+    EXPECT_NEAR(drop(1.0), 0.0, 0.1);
+    EXPECT_NEAR(drop(-3.0), 0.0, 0.3);
+}
+
+// Stein's risk, averaged over noise draws, is the mean squared error of the estimate where the
+// thresholds do not depend on the data: this pins the degrees of freedom of the pointwise
+// functions (hard's jumps, read from a density estimate, a little over) and the risk's formula
+// in the automatic rule, for the decimated and the stationary transform. SURE-LET's own risk is
+// the minimum it was fitted to, so below its error: the automatic rule's penalty covers that.
+TEST(AutomaticDenoiserTest, SteinRiskEstimatesTheErrorOfEachCandidate) {
+    const std::size_t n = 2048;
+    const std::vector<double> clean = heavisine(n);
+    struct Candidate {
+        const char* name;
+        DenoiseRule rule;
+        std::optional<DenoiseThresholding> function;
+        int shifts;
+        double low, high; // the bounds of risk / error
+    };
+    const Candidate candidates[] = {
+        {"universal hard, decimated", DenoiseRule::universal, DenoiseThresholding::hard, 1, 0.95,
+         1.25},
+        {"universal hard, stationary", DenoiseRule::universal, DenoiseThresholding::hard,
+         DenoiseOptions::allShifts, 0.95, 1.25},
+        {"universal soft, stationary", DenoiseRule::universal, DenoiseThresholding::soft,
+         DenoiseOptions::allShifts, 0.9, 1.1},
+        {"minimax garrote, stationary", DenoiseRule::minimax, DenoiseThresholding::garrote,
+         DenoiseOptions::allShifts, 0.9, 1.1},
+        {"SURE-LET, stationary", DenoiseRule::sureLet, {}, DenoiseOptions::allShifts, 0.4, 0.9},
+    };
+    for (const Candidate& c : candidates) {
+        SCOPED_TRACE(c.name);
+        DenoiseOptions options;
+        options.rule = c.rule;
+        options.thresholding = c.function;
+        options.shifts = c.shifts;
+        options.noise = DenoiseNoise::given;
+        options.sigma = 0.5;
+        // The noise energy's own spread, sum e^2 - N sigma^2 (mean 0), is taken out of the risk
+        // so that 24 draws pin its mean.
+        double risk = 0.0, error = 0.0;
+        for (std::uint64_t seed = 0; seed < 24; ++seed) {
+            const std::vector<double> noise = gaussianNoise(n, 0.5, 100 + seed);
+            const std::vector<double> y = plus(clean, noise);
+            const DenoiseResult result = denoise(y, options);
+            double degrees = std::ldexp(static_cast<double>(n), -result.levels);
+            for (const double d : result.degrees)
+                degrees += d;
+            risk += squaredError(result.samples, y) + 0.25 * 2.0 * degrees -
+                    squaredError(noise, std::vector<double>(n, 0.0));
+            error += squaredError(result.samples, clean);
+        }
+        EXPECT_GT(risk / error, c.low) << "risk " << risk / 24 << ", error " << error / 24;
+        EXPECT_LT(risk / error, c.high) << "risk " << risk / 24 << ", error " << error / 24;
+    }
+}
+
+struct ChoiceCase {
+    const char* name;
+    std::function<std::vector<double>(std::size_t)> signal;
+    double sigma; // as given; the noise added is 0.5
+    const char* chosen;
+};
+
+TEST(AutomaticDenoiserTest, ChoosesByRiskAndBacksOffToTheInput) {
+    const std::size_t n = 4096;
+    const ChoiceCase cases[] = {
+        // Few large coefficients: universal hard thresholding.
+        {"steps",
+         [](std::size_t size) {
+             std::vector<double> x(size);
+             for (std::size_t i = 0; i < size; ++i)
+                 x[i] = i < size / 3 ? 1.0 : i < size / 2 ? -2.0 : 0.5;
+             return x;
+         },
+         0.5, "universal hard"},
+        // Many middling coefficients at every scale: SURE-LET.
+        {"texture", [](std::size_t size) { return gaussianNoise(size, 1.0, 77); }, 0.5, "SURE-LET"},
+        // A given deviation far below the true one: every shrinkage removes more signal than
+        // noise by its own estimate, so the input stays.
+        {"noise under-stated", [](std::size_t size) { return std::vector<double>(size, 0.0); },
+         0.05, "the input, unchanged"},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> y = plus(c.signal(n), gaussianNoise(n, 0.5, 9));
+        DenoiseOptions options;
+        options.noise = DenoiseNoise::given;
+        options.sigma = c.sigma;
+        const DenoiseResult result = denoise(y, options);
+        EXPECT_EQ(result.choice.rfind(c.chosen, 0), 0u) << result.choice;
+        if (std::string(c.chosen) == "the input, unchanged") {
+            EXPECT_EQ(result.samples, y);
+        }
+    }
+}
+
+struct NoiseCase {
+    const char* name;
+    std::function<std::vector<double>(std::size_t)> signal;
+    NoiseEstimate::Source source;
+};
+
+TEST(NoiseEstimateTest, ReadsTheNoiseWhereSignalFillsPartOfTheFinestBand) {
+    const std::size_t n = 8192;
+    const double sigma = 0.2;
+    const NoiseCase cases[] = {
+        {"smooth", heavisine, NoiseEstimate::Source::mad},
+        // A tone just below the Nyquist rate over the whole record: one frequency sub-band.
+        {"tone near Nyquist",
+         [](std::size_t size) {
+             std::vector<double> x(size);
+             for (std::size_t i = 0; i < size; ++i)
+                 x[i] = std::cos(0.6 * pi * static_cast<double>(i));
+             return x;
+         },
+         NoiseEstimate::Source::packet},
+        // A burst of the same tone over 40 % of the record, quiet elsewhere.
+        {"burst",
+         [](std::size_t size) {
+             std::vector<double> x(size, 0.0);
+             for (std::size_t i = size / 2; i < size / 2 + size * 2 / 5; ++i)
+                 x[i] = std::cos(0.9 * pi * static_cast<double>(i)) +
+                        std::cos(0.55 * pi * static_cast<double>(i));
+             return x;
+         },
+         NoiseEstimate::Source::local},
+    };
+    const WaveletFilter filter = WaveletFilter::named("sym6");
+    for (const NoiseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> y = plus(c.signal(n), gaussianNoise(n, sigma, 13));
+        const NoiseEstimate estimate = NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric);
+        EXPECT_NEAR(estimate.sigma, sigma, 0.1 * sigma);
+        EXPECT_EQ(estimate.source, c.source);
+        if (c.source != NoiseEstimate::Source::mad) {
+            EXPECT_GT(estimate.mad, 1.5 * sigma);
+        }
+    }
+    // Too short for the sub-bands and the stretches: the MAD alone.
+    const std::vector<double> shortNoise = gaussianNoise(100, sigma, 14);
+    const NoiseEstimate alone = NoiseEstimate::of(shortNoise, filter, DenoiseBoundary::periodic);
+    EXPECT_EQ(alone.source, NoiseEstimate::Source::mad);
+    EXPECT_EQ(alone.sigma, alone.mad);
+}
+
+} // namespace
