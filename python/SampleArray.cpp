@@ -70,34 +70,36 @@ py::array_t<double> real(py::handle x, const std::string& name) {
     return contiguousDoubles(a);
 }
 
-void requireFinite(const py::array_t<double>& x, const std::string& name) {
+namespace {
+
+// "NaN at flat index i" or "infinity at ...", for the first sample that is no finite number, or
+// empty. Searched without the GIL.
+std::string nonFiniteAt(const py::array_t<double>& x) {
     const double* samples = x.data();
-    const py::ssize_t count = x.size();
     py::ssize_t bad;
     {
-        const WithoutGil unlocked(count);
-        bad = firstNonFinite(samples, count);
+        const WithoutGil unlocked(x.size());
+        bad = firstNonFinite(samples, x.size());
     }
-    if (bad >= 0)
-        throw py::value_error(name + " holds " + (std::isnan(samples[bad]) ? "NaN" : "infinity") +
-                              " at flat index " + std::to_string(bad) +
+    if (bad < 0)
+        return {};
+    return std::string(std::isnan(samples[bad]) ? "NaN" : "infinity") + " at flat index " +
+           std::to_string(bad);
+}
+
+} // namespace
+
+void requireFinite(const py::array_t<double>& x, const std::string& name) {
+    if (const std::string where = nonFiniteAt(x); !where.empty())
+        throw py::value_error(name + " holds " + where +
                               "; only finite samples can be transformed");
 }
 
 void requireFiniteResult(const py::array_t<double>& result, const std::string& what) {
-    const double* samples = result.data();
-    const py::ssize_t count = result.size();
-    py::ssize_t bad;
-    {
-        const WithoutGil unlocked(count);
-        bad = firstNonFinite(samples, count);
-    }
-    if (bad >= 0) {
-        const std::string message =
-            what + "'s result holds " + (std::isnan(samples[bad]) ? "NaN" : "infinity") +
-            " at flat index " + std::to_string(bad) +
-            ": the samples are too large for the arithmetic (finite samples near the largest "
-            "double overflow in the transform)";
+    if (const std::string where = nonFiniteAt(result); !where.empty()) {
+        const std::string message = what + "'s result holds " + where +
+                                    ": the samples are too large for the arithmetic (finite "
+                                    "samples near the largest double overflow in the transform)";
         PyErr_SetString(PyExc_FloatingPointError, message.c_str());
         throw py::error_already_set();
     }
