@@ -2,6 +2,7 @@
 
 #include "io/CliError.h"
 #include "io/FileName.h"
+#include "io/FlushGroup.h"
 #include "platform/ReplacingFile.h"
 
 #include <cerrno>
@@ -9,12 +10,15 @@
 #include <cstring>
 #include <unistd.h>
 
-OutputFile::OutputFile(std::optional<std::string> name) : target(std::move(name)) {
+OutputFile::OutputFile(std::optional<std::string> name, FlushGroup* group)
+    : target(std::move(name)), group(group) {
     if (!target)
         return;
     file = std::make_unique<ReplacingFile>(*target);
     if (!file->isOpen())
         fail(file->error());
+    if (group)
+        file->deferFlushes();
 }
 
 OutputFile::~OutputFile() = default;
@@ -38,7 +42,9 @@ void OutputFile::write(const std::function<bool(int fd)>& fill) {
 }
 
 void OutputFile::commit() {
-    if (file && !file->commit())
+    if (file && group)
+        group->commitLater(std::move(file), *target);
+    else if (file && !file->commit())
         fail(file->error());
 }
 

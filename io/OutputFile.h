@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+class FlushGroup;
 class ReplacingFile;
 
 // Where results reach the disk, or standard output. A named target is replaced through
@@ -14,8 +15,10 @@ class ReplacingFile;
 // the reason; an output not committed leaves an existing target as it was and no new file.
 class OutputFile {
 public:
-    // No target: standard output. Opens the new file of a named target.
-    explicit OutputFile(std::optional<std::string> target);
+    // No target: standard output. Opens the new file of a named target. With a group, the file
+    // is flushed with the group's and commit() hands it to the group, which puts it in place
+    // later and reports a failure there.
+    explicit OutputFile(std::optional<std::string> target, FlushGroup* group = nullptr);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -34,4 +37,5 @@ private:
 
     std::optional<std::string> target;
     std::unique_ptr<ReplacingFile> file; // none for standard output
+    FlushGroup* group;
 };

@@ -319,8 +319,14 @@ bool ReplacingFile::prepare() {
     if (fd < 0)
         return fail(errorNumber ? errorNumber : EBADF);
     // A pipe or a terminal written in place has nothing to flush.
-    if (fsync(fd) != 0 && errno != EINVAL)
+    if (deferred) {
+        constexpr unsigned writeOut =
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
+        if (sync_file_range(fd, 0, 0, writeOut) != 0 && errno != EINVAL && errno != ESPIPE)
+            return fail(errno);
+    } else if (fsync(fd) != 0 && errno != EINVAL) {
         return fail(errno);
+    }
     // An unnamed file for a name that is free is linked to that name when committed; one that
     // replaces a file gets a hidden name beside the target, from which a rename can put it in
     // place atomically.
@@ -353,7 +359,8 @@ bool ReplacingFile::commit() {
                 unlink(target.c_str());
                 return fail(reason);
             }
-            syncDirectoryOf(target);
+            if (!deferred)
+                syncDirectoryOf(target);
             return true;
         }
         if (errno != EEXIST)
@@ -371,6 +378,7 @@ bool ReplacingFile::commit() {
         return fail(errno);
     removePending(hidden);
     hidden.clear();
-    syncDirectoryOf(target);
+    if (!deferred)
+        syncDirectoryOf(target);
     return true;
 }

@@ -48,6 +48,12 @@ public:
 
     bool prepare();
     bool commit();
+
+    // For a caller that flushes many files at once (a batch): prepare() then only writes the
+    // contents out to the disk, without the flush of its write cache, and commit() leaves the
+    // directory unflushed. The caller must flush the whole file system (syncfs) after prepare()
+    // and before commit(), so that a name never appears before its contents are durable.
+    void deferFlushes() { deferred = true; }
     int error() const { return errorNumber; }
 
 private:
@@ -64,6 +70,7 @@ private:
     int fd = -1;
     bool writesInPlace = false;
     bool prepared = false;
+    bool deferred = false;
     bool fresh = false; // the target did not exist when opened
     int errorNumber = 0;
 };

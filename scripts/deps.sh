@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the named parts of the build need (as root), or names exactly
 # the missing ones (as anyone else). Usage: scripts/deps.sh PART...
-# PART: build test ui cli python package bench quality format screenshot cross fuzz
+# PART: build test ui cli python package docs bench quality format screenshot cross fuzz
 set -euo pipefail
 
 packages_for() {
@@ -20,14 +20,17 @@ packages_for() {
         # build into a venv (setuptools, pybind11's Python half, venv's own pip).
         python) echo pybind11-dev python3-dev python3-numpy python3-pytest python3-pywt python3-skimage python3-dask python3-distributed python3-xarray python3-zarr python3-h5py python3-mypy python3-setuptools python3-pybind11 python3-venv ;;
         # cpack's Depends come from dpkg-shlibdeps, which needs file; the package tests check the
-        # desktop entry, run lintian and build a consumer through pkg-config.
-        package) echo dpkg-dev file lintian desktop-file-utils pkgconf ;;
+        # desktop entries and the AppStream metadata, run lintian and build a consumer through
+        # pkg-config.
+        package) echo dpkg-dev file lintian desktop-file-utils appstream pkgconf ;;
         # bench/real_data compares the table reader with numpy.loadtxt and pandas.read_csv.
         bench) echo libbenchmark-dev libgsl-dev python3-pywt python3-numpy python3-pandas python3-skimage ;;
         # bench/quality's peers; scipy's bundled ECG and alsa-utils' speech are recordings of its
         # real suite, beside the data of R and of wavethresh and waveslim.
         quality) echo python3-pywt python3-skimage python3-numpy python3-scipy r-base-core r-cran-wavethresh r-cran-waveslim alsa-utils ;;
         format) echo clang-format ;;
+        # scripts/api-docs.sh: the API documentation of the public headers.
+        docs) echo doxygen python3 ;;
         # libFuzzer and the sanitizers' runtime come with clang's compiler-rt.
         fuzz) echo clang-14 libclang-rt-14-dev ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;

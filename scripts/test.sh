@@ -6,7 +6,7 @@
 # warnings are errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test cli ui python package screenshot
+scripts/deps.sh build test cli ui python package docs screenshot
 # The window tests run without a display.
 export QT_QPA_PLATFORM=offscreen
 

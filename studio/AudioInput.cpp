@@ -2,7 +2,6 @@
 
 #include "io/FileName.h"
 #include "io/InputFile.h"
-#include "io/OutputFile.h"
 #include "studio/SeriesCopy.h"
 
 AudioInput::AudioInput(const std::string& path)
@@ -23,11 +22,13 @@ std::vector<double> AudioInput::samples(int index) const {
     return channels.at(static_cast<std::size_t>(index));
 }
 
-void AudioInput::save(const std::string& target, int index, const std::vector<double>& result,
-                      const Denoiser& denoiseOther) const {
-    std::vector<std::unique_ptr<WSeries>> results;
-    for (std::size_t c = 0; c < channels.size(); ++c)
-        results.push_back(SeriesCopy::toSeries(
-            static_cast<int>(c) == index ? result : denoiseOther(channels[c])));
-    OutputFile::save(target, [&](int fd) { return audio->write(results, fd) >= 0; });
+std::vector<std::string> AudioInput::cliArguments(int index) const {
+    if (channels.size() < 2)
+        return {};
+    return {"--channel", std::to_string(index + 1)};
+}
+
+long long AudioInput::writeAudio(const std::vector<std::unique_ptr<WSeries>>& results, int fd,
+                                 const std::string& target) const {
+    return audio->write(results, fd, target);
 }

@@ -5,17 +5,22 @@
 
 #include <memory>
 
-// A sound file: a signal per channel, saved as wshrink-cli saves it, every channel denoised in
-// the same container, encoding and rate.
+// A sound file: a signal per channel; the one denoised is saved as wshrink-cli's --channel N
+// saves it, beside the others as they are, at the file's rate and in its encoding where the
+// container takes it.
 class AudioInput : public SignalInput {
 public:
     explicit AudioInput(const std::string& path);
 
     std::vector<std::string> signalNames() const override;
     std::vector<double> samples(int index) const override;
-    std::vector<std::string> cliArguments(int) const override { return {}; }
-    void save(const std::string& target, int index, const std::vector<double>& result,
-              const Denoiser& denoiseOther) const override;
+    // --channel N for a file of several channels.
+    std::vector<std::string> cliArguments(int index) const override;
+
+protected:
+    Kind kind() const override { return Kind::audio; }
+    long long writeAudio(const std::vector<std::unique_ptr<WSeries>>& results, int fd,
+                         const std::string& target) const override;
 
 private:
     std::unique_ptr<AudioFile> audio;

@@ -204,13 +204,11 @@ const Preview& DenoiserModel::savable() const {
     return *result;
 }
 
-void DenoiserModel::save(const std::string& target) {
+std::string DenoiserModel::save(const std::string& target) {
     const Preview& result = savable();
-    const DenoiseOptions options = result.options;
-    input->save(
-        target, signalIndex, result.result.samples,
-        [&options](const std::vector<double>& other) { return denoise(other, options).samples; });
+    std::string warning = input->save(target, signalIndex, result.result.samples);
     unsaved = false;
+    return warning;
 }
 
 std::vector<std::string> DenoiserModel::commandArguments(const std::string& target) const {

@@ -82,9 +82,10 @@ public:
     // Takes the settings of version index as a step of the history.
     void restoreVersion(int index);
 
-    // Saves the shown result in the input's format. Throws std::runtime_error without a result of
-    // the current settings (or a compared version) or when the file cannot be written.
-    void save(const std::string& target);
+    // Saves the shown result in the format target names (SignalInput::save); returns its warning.
+    // Throws std::runtime_error without a result of the current settings (or a compared version),
+    // for a format that cannot hold it, or when the file cannot be written.
+    std::string save(const std::string& target);
     // Whether a result was made since the last save by changes of the user (a first preview of
     // the defaults on opening is not).
     bool hasUnsavedResult() const { return unsaved; }

@@ -367,30 +367,42 @@ bool DenoiserWindow::openReference(const QString& path) {
 
 QString DenoiserWindow::saveFilter() const {
     const QString suffix = QFileInfo(native(denoiser.signalInput()->path())).suffix();
-    return suffix.isEmpty() ? QString("All files (*)")
-                            : QString("Files like the input (*.%1);;All files (*)").arg(suffix);
+    QStringList filters;
+    if (!suffix.isEmpty())
+        filters << QString("Like the input (*.%1)").arg(suffix);
+    filters << "Tables (*.csv *.tsv)"
+            << "Sample files (*.txt)";
+    if (denoiser.signalInput()->isSound())
+        filters << "Sound files (*.wav *.flac *.ogg *.oga)";
+    return (filters << "All files (*)").join(";;");
+}
+
+bool DenoiserWindow::save() {
+    return savedPath.isEmpty() ? saveAs() : saveTo(savedPath);
 }
 
 // Saves the result of the settings as they stand: a run still busy for them, or not yet started
 // with the live preview off, is waited for.
-bool DenoiserWindow::save() {
-    if (savedPath.isEmpty())
-        return saveAs();
+bool DenoiserWindow::saveTo(const QString& path) {
     if (!denoiser.compared() && !denoiser.previewIsCurrent()) {
         denoiser.runPreview();
         denoiser.waitForPreview();
     }
+    std::string warning;
     try {
-        denoiser.save(savedPath.toStdString());
+        warning = denoiser.save(path.toStdString());
     } catch (const std::exception& e) {
-        fail("Cannot save " + QFileInfo(savedPath).fileName(), e.what());
+        fail("Cannot save " + QFileInfo(path).fileName(), e.what());
         return false;
     }
-    statusBar()->showMessage("Saved " + savedPath, 5000);
+    statusBar()->showMessage("Saved " + path + (warning.empty() ? "" : ": " + native(warning)),
+                             8000);
     updateTitle();
     return true;
 }
 
+// The name offered is the input's with "-denoised" before its suffix; the format follows the
+// name chosen.
 bool DenoiserWindow::saveAs() {
     if (!denoiser.hasSignal())
         return false;
@@ -399,10 +411,10 @@ bool DenoiserWindow::saveAs() {
         input.dir().filePath(input.completeBaseName() + "-denoised" +
                              (input.suffix().isEmpty() ? QString() : "." + input.suffix()));
     const auto name = dialogs.saveFile(this, "Save the denoised signal", offered, saveFilter());
-    if (!name)
+    if (!name || !saveTo(*name))
         return false;
     savedPath = *name;
-    return save();
+    return true;
 }
 
 void DenoiserWindow::exportPlot() {

@@ -73,6 +73,7 @@ private:
     void updateActions();
     void updateFigures();
     bool save();
+    bool saveTo(const QString& path);
     bool saveAs();
     void exportPlot();
     void exportCommand();

@@ -2,8 +2,7 @@
 
 #include "studio/SignalInput.h"
 
-// A sample file: every number up to the first text that is no number, saved in the saved-file
-// format.
+// A sample file: every number up to the first text that is no number.
 class SampleInput : public SignalInput {
 public:
     explicit SampleInput(const std::string& path);
@@ -11,8 +10,9 @@ public:
     std::vector<std::string> signalNames() const override { return {"samples"}; }
     std::vector<double> samples(int) const override { return values; }
     std::vector<std::string> cliArguments(int) const override { return {}; }
-    void save(const std::string& target, int index, const std::vector<double>& result,
-              const Denoiser& denoiseOther) const override;
+
+protected:
+    Kind kind() const override { return Kind::samples; }
 
 private:
     std::vector<double> values;

@@ -3,7 +3,6 @@
 #include "io/BufferedOutput.h"
 #include "io/FileName.h"
 #include "io/InputFile.h"
-#include "io/OutputFile.h"
 #include "io/Precision.h"
 #include "io/TableFile.h"
 #include "studio/SeriesCopy.h"
@@ -49,15 +48,17 @@ std::vector<std::string> TableInput::cliArguments(int index) const {
     return {"--column", columnOption(index)};
 }
 
-void TableInput::save(const std::string& target, int index, const std::vector<double>& result,
-                      const Denoiser&) const {
+std::vector<std::unique_ptr<WSeries>>
+TableInput::withResult(int, const std::vector<double>& result) const {
+    std::vector<std::unique_ptr<WSeries>> processed;
+    processed.push_back(SeriesCopy::toSeries(result));
+    return processed;
+}
+
+// The table is read again for its other cells, which it copies as they stand.
+void TableInput::writeTable(int index, const std::vector<std::unique_ptr<WSeries>>& results,
+                            char delimiter, BufferedOutput& out) const {
     const InputFile file(path(), FileName::quoted(path()));
-    TableFile table(file, layout, {{columnOption(index)}, false});
-    std::vector<std::unique_ptr<WSeries>> results;
-    results.push_back(SeriesCopy::toSeries(result));
-    OutputFile::save(target, [&](int fd) {
-        BufferedOutput out(fd);
-        table.write(results, Precision::shortest(), 0, out);
-        return out.finish();
-    });
+    const TableFile table(file, layout, {{columnOption(index)}, false});
+    table.write(results, Precision::shortest(), delimiter, out);
 }

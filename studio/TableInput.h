@@ -15,8 +15,13 @@ public:
     int preferredSignal() const override;
     std::vector<double> samples(int index) const override;
     std::vector<std::string> cliArguments(int index) const override;
-    void save(const std::string& target, int index, const std::vector<double>& result,
-              const Denoiser& denoiseOther) const override;
+
+protected:
+    Kind kind() const override { return Kind::table; }
+    std::vector<std::unique_ptr<WSeries>>
+    withResult(int index, const std::vector<double>& result) const override;
+    void writeTable(int index, const std::vector<std::unique_ptr<WSeries>>& results, char delimiter,
+                    BufferedOutput& out) const override;
 
 private:
     // The column number from 1 as the option --column takes it.

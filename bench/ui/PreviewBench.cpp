@@ -25,8 +25,9 @@ public:
     std::vector<std::string> signalNames() const override { return {"samples"}; }
     std::vector<double> samples(int) const override { return values; }
     std::vector<std::string> cliArguments(int) const override { return {}; }
-    void save(const std::string&, int, const std::vector<double>&, const Denoiser&) const override {
-    }
+
+protected:
+    Kind kind() const override { return Kind::samples; }
 
 private:
     std::vector<double> values;

@@ -6,6 +6,7 @@
 #include "cli/run/FileRun.h"
 #include "io/CliError.h"
 #include "io/FileName.h"
+#include "io/FlushGroup.h"
 #include "io/SignalFile.h"
 
 #include <algorithm>
@@ -110,6 +111,11 @@ public:
         std::fprintf(stderr, "wshrink-cli: %s\n", FileName::printable(message).c_str());
         std::fflush(stderr);
     }
+    // A file that failed after it was counted as done: its result could not take its place.
+    void failedLater(const std::string& message) {
+        report(message);
+        ++failed;
+    }
     void finished(long long fileSamples, bool ok) {
         samples += fileSamples;
         failed += ok ? 0 : 1;
@@ -143,8 +149,8 @@ private:
 };
 
 // Each file has options of its own, so that the messages of the channel operation name it.
-void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
-             Progress& progress) {
+void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs, Progress& progress,
+             FlushGroup& group) {
     const std::string name = SignalFile::describe(task.input);
     try {
         if (const std::string refusal = refusalOf(task, inputs); !refusal.empty())
@@ -160,7 +166,7 @@ void runTask(const Task& task, const CliOptions& options, InputsByFile& inputs,
                     progress.warn(name + ": " + std::string(text.substr(start, end - start)));
                 }
             });
-            outcome = FileRun::run(task.input, task.target, own, channelOperationFor(own));
+            outcome = FileRun::run(task.input, task.target, own, channelOperationFor(own), &group);
         }
         for (const std::string& warning : outcome.warnings)
             progress.warn(warning);
@@ -205,14 +211,16 @@ int BatchRun::run(const CliOptions& options) {
     const std::size_t workers = std::min<std::size_t>(
         options.jobs > 0 ? static_cast<unsigned>(options.jobs) : cores, tasks.size());
     std::atomic<std::size_t> next = 0;
+    FlushGroup group([&](const std::string& message) { progress.failedLater(message); });
     {
         std::vector<std::jthread> pool;
         for (std::size_t w = 0; w < workers; ++w)
             pool.emplace_back([&] {
                 for (std::size_t i; (i = next++) < tasks.size();)
-                    runTask(tasks[i], perFile, inputs, progress);
+                    runTask(tasks[i], perFile, inputs, progress, group);
             });
         progress.follow();
     }
+    group.finish();
     return progress.anyFailed() ? CliError::inputOutput : 0;
 }

@@ -382,7 +382,8 @@ std::vector<std::string> warningsOf(const Decoded& decoded, const Series& result
 } // namespace
 
 FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std::string>& target,
-                              const CliOptions& options, const ChannelOperation& operation) {
+                              const CliOptions& options, const ChannelOperation& operation,
+                              FlushGroup* group) {
     const std::string name = SignalFile::describe(input);
     // A batch draws its own line; --verbose writes to where the line would be.
     StageLine stage(stderr, !options.intoDirectory && !options.quiet && !options.verbose, name);
@@ -403,7 +404,7 @@ FileRun::Outcome FileRun::run(const std::string& input, const std::optional<std:
         plot = std::make_unique<PlotFile>(options, *sources[k], *results[k],
                                           reference.empty() ? nullptr : reference[k].get());
     }
-    OutputFile output(target);
+    OutputFile output(target, group);
     const long long clipped = writeResult(output, format, decoded, results, options, input, target);
     output.commit();
     if (plot)

@@ -4,6 +4,8 @@
 #include "cli/run/ChannelOperation.h"
 
 #include <optional>
+
+class FlushGroup;
 #include <string>
 #include <vector>
 
@@ -25,8 +27,11 @@ public:
     // neither. Throws CliError: status 2 for a result that the target's format cannot hold (a
     // sound file from a sample file or table, several channels into a sample file); status 1 for
     // an input that cannot be read or an output that cannot be written, with nothing written.
+    // With a group (a batch), the result takes its place later, its flush grouped with the
+    // others' (see FlushGroup).
     static Outcome run(const std::string& input, const std::optional<std::string>& target,
-                       const CliOptions& options, const ChannelOperation& operation);
+                       const CliOptions& options, const ChannelOperation& operation,
+                       FlushGroup* group = nullptr);
 
     // What a run of a sample file holds per sample: the numbers as read and the peak of the
     // channel's run (peakBytesPerSample).

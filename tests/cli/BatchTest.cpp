@@ -1,8 +1,11 @@
 #include "tests/cli/CliFixture.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -131,6 +134,39 @@ TEST_F(BatchTest, RefusesToOverwriteAnInputOrOneResultWithAnother) {
     const CliProcess::Outcome itself = cli({"one.txt", "two.csv", "-o", "."});
     EXPECT_EQ(itself.status, 1);
     EXPECT_EQ(read("one.txt"), before);
+}
+
+// A batch's results take their names only after one flush for their group: interrupted at any
+// moment, every result there is whole, and no hidden file is left beside them.
+TEST_F(BatchTest, AnInterruptedBatchLeavesEachResultWholeOrAbsent) {
+    std::string many;
+    for (int i = 0; i < 1 << 15; ++i)
+        many += std::to_string(i % 89) + ".5\n";
+    std::vector<std::string> args{"-j", "4", "-l", "0"};
+    mkdir(dir.file("in").c_str(), 0755);
+    for (int f = 0; f < 128; ++f)
+        args.push_back(write("in/f" + std::to_string(f) + ".txt", many));
+    mkdir(dir.file("whole").c_str(), 0755);
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"-o", "whole"});
+    ASSERT_EQ(cli(all).status, 0);
+    const std::string whole = read("whole/f0.txt");
+    ASSERT_FALSE(whole.empty());
+    args.insert(args.end(), {"-o", "out"});
+    for (const int delay : {10, 30, 60}) {
+        SCOPED_TRACE("SIGTERM after " + std::to_string(delay) + " ms");
+        std::filesystem::remove_all(dir.file("out"));
+        mkdir(dir.file("out").c_str(), 0755);
+        const pid_t child = start(args);
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        kill(child, SIGTERM);
+        CliProcess::wait(child);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("out"))) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_NE(name[0], '.') << name;
+            EXPECT_TRUE(TempDir::read(entry.path().string()) == whole) << name;
+        }
+    }
 }
 
 } // namespace

@@ -2,8 +2,7 @@
 # Installs the build into a staging root (DESTDIR) and builds a program of another project
 # against it through find_package and through pkg-config; builds the same program with wshrink
 # added as a subdirectory, once with the defaults (the engine alone) and once with a command-line
-# tool that has no plot; makes the Debian package, unpacks it into a scratch root and runs its
-# wshrink-cli from there, and runs lintian on it.
+# tool that has no plot. (check_packages.sh makes and tries the Debian packages.)
 # Usage: check_install.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(realpath "$1")
@@ -17,6 +16,7 @@ step "staged install"
 DESTDIR="$scratch/stage" cmake --install "$build" --prefix /usr/local >/dev/null
 prefix="$scratch/stage/usr/local"
 for f in bin/wshrink bin/wshrink-cli include/wshrink/shrinkage/shrinkLayers.h include/wshrink/version.h \
+         share/icons/hicolor/scalable/apps/wshrink.svg share/metainfo/org.example.wshrink.metainfo.xml \
          lib/cmake/wshrink/wshrinkConfig.cmake lib/cmake/wshrink/wshrinkConfigVersion.cmake \
          lib/pkgconfig/wshrink.pc share/man/man1/wshrink-cli.1.gz \
          share/applications/wshrink.desktop share/applications/wshrink-denoiser.desktop \
@@ -64,39 +64,4 @@ set -e
 [ "$status" -eq 2 ] && grep -q "built without the chart" <<<"$refusal" || {
     echo "--plot without the chart: status $status, '$refusal'"; exit 1; }
 
-step "Debian package"
-(cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
-deb=$(ls "$scratch"/package/wshrink_*_amd64.deb)
-dpkg-deb -f "$deb" Depends | grep -q libqt6charts6
-dpkg -x "$deb" "$scratch/root"
-for f in usr/bin/wshrink usr/share/man/man1/wshrink-cli.1.gz usr/share/applications/wshrink.desktop \
-         usr/share/icons/hicolor/32x32/apps/wshrink.png usr/include/wshrink/series/WSeries.h \
-         usr/lib/cmake/wshrink/wshrinkConfig.cmake usr/lib/pkgconfig/wshrink.pc; do
-    [ -e "$scratch/root/$f" ] || { echo "not in the package: $f"; exit 1; }
-done
-desktop-file-validate "$scratch/root/usr/share/applications/wshrink.desktop" \
-    "$scratch/root/usr/share/applications/wshrink-denoiser.desktop"
-"$scratch/root/usr/bin/wshrink-cli" --version
-"$scratch/root/usr/bin/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt" \
-    -c "$source/examples/doppler.txt" -o "$scratch/doppler.txt"
-cmp <("$build/cli/wshrink-cli" -l 3 "$source/examples/doppler-noisy.txt") "$scratch/doppler.txt"
-# The plot module is found from where the packaged program lies.
-"$scratch/root/usr/bin/wshrink-cli" "$source/examples/doppler-noisy.txt" -o "$scratch/plotted.txt" \
-    --plot "$scratch/doppler.png"
-[ -s "$scratch/doppler.png" ] || { echo "the packaged wshrink-cli drew no plot"; exit 1; }
-# The Python module, where the build has one, imports from its place in the package and
-# computes. (The place follows the build's prefix: /usr/lib/python3/dist-packages in the package
-# of scripts/package.sh, which configures for /usr.)
-if [ -e "$build/python/site" ]; then
-    package=$(find "$scratch/root/usr/lib" -path '*dist-packages/wshrink/__init__.py')
-    PYTHONPATH=$(dirname "$(dirname "$package")") /usr/bin/python3 -c \
-        'import numpy, wshrink; assert wshrink.shrink_layers(numpy.ones(64)).shape == (64,)'
-fi
-
-step "lintian"
-lintian --suppress-tags pkg-config-unavailable-for-cross-compilation "$deb" >"$scratch/lintian.txt" 2>&1
-grep -v 'running with root privileges' "$scratch/lintian.txt" || true
-if grep -q '^E:' "$scratch/lintian.txt"; then
-    exit 1
-fi
-echo "install, consumers and package: all passed"
+echo "install and consumers: all passed"

@@ -9,6 +9,20 @@ namespace {
 
 class SignalInputTest : public StudioFixture {
 protected:
+    // Saves the result of the settings under the name and expects the bytes that wshrink-cli
+    // writes with the command exported for the same name.
+    void expectTheCommandsBytes(const DenoiseSettings& settings, const std::string& name) {
+        model.setSettings(settings);
+        model.waitForPreview();
+        ASSERT_TRUE(model.previewIsCurrent());
+        const std::string ours = dir.file("studio-" + name), theirs = dir.file("cli-" + name);
+        model.save(ours);
+        const CliProcess::Outcome cli =
+            CliProcess::run(WSHRINK_CLI, model.commandArguments(theirs), dir.file(""));
+        ASSERT_EQ(cli.status, 0) << cli.err;
+        EXPECT_EQ(TempDir::read(ours), TempDir::read(theirs));
+    }
+
     std::string sound(const std::string& name, int channels, int frames) {
         SF_INFO info{};
         info.samplerate = 8000;
@@ -64,16 +78,50 @@ TEST_F(SignalInputTest, SavingWritesTheBytesOfTheExportedCommand) {
         open(in.path, in.signal);
         for (const DenoiseSettings& s : settings) {
             SCOPED_TRACE(std::string(in.name) + ": " + s.summary());
-            model.setSettings(s);
-            model.waitForPreview();
-            ASSERT_TRUE(model.previewIsCurrent());
-            const std::string ours = dir.file("studio.out"), theirs = dir.file("cli.out");
-            model.save(ours);
-            const CliProcess::Outcome cli =
-                CliProcess::run(WSHRINK_CLI, model.commandArguments(theirs), dir.file(""));
-            ASSERT_EQ(cli.status, 0) << cli.err;
-            EXPECT_EQ(TempDir::read(ours), TempDir::read(theirs));
+            expectTheCommandsBytes(s, "out");
         }
+    }
+}
+
+// The name of the file saved chooses its format, as -o's does.
+TEST_F(SignalInputTest, TheSavedNameChoosesTheFormatAsTheCommandsDoes) {
+    struct Case {
+        const char* name;
+        std::string input;
+        int signal;
+        const char* target;
+    };
+    const std::vector<Case> cases = {
+        {"CSV as TSV", table("in.csv", ',', 200), 2, "out.tsv"},
+        {"CSV as text keeps its shape", table("a.csv", ',', 200), 1, "out.txt"},
+        {"samples as CSV", samplesFile("in.txt", 200), 0, "out.csv"},
+        {"WAV channel as a sample file", sound("in.wav", 2, 256), 1, "out.txt"},
+        {"WAV as CSV", sound("b.wav", 2, 256), 0, "out.csv"},
+        {"WAV as FLAC", sound("c.wav", 2, 256), 1, "out.flac"},
+        {"another suffix keeps the input's format", table("d.csv", ',', 100), 1, "out.dat"},
+    };
+    DenoiseSettings sure;
+    sure.rule = DenoiseRule::sure;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.input, c.signal);
+        expectTheCommandsBytes(sure, c.target);
+    }
+}
+
+TEST_F(SignalInputTest, ASampleFileOrTableIsNoSoundFile) {
+    for (const std::string& input : {samplesFile("in.txt", 100), table("in.csv", ',', 100)}) {
+        SCOPED_TRACE(input);
+        open(input, 1 % static_cast<int>(SignalInput::open(input)->signalNames().size()));
+        const std::string target = dir.write("out.wav", "kept");
+        try {
+            model.save(target);
+            ADD_FAILURE() << "saved a sound file";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find("which has no sample rate"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(TempDir::read(target), "kept");
     }
 }
 

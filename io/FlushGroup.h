@@ -1,0 +1,53 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class ReplacingFile;
+
+// Puts the files of a batch in place with their flushes grouped, as git's core.fsyncMethod=batch
+// does: each file's contents are written out on its own (a ReplacingFile with deferred flushes,
+// prepared by its writer), then a thread of this object flushes the file system once for every
+// file handed over so far and only after that gives them their names, while the writers go on
+// with the next files. A crash leaves every result complete or absent, as with a flush per file;
+// a batch costs one flush per group instead of two per file.
+class FlushGroup {
+public:
+    // onFailure receives the message for a file that could not be put in place, on the group's
+    // thread.
+    explicit FlushGroup(std::function<void(const std::string& message)> onFailure);
+    // finish().
+    ~FlushGroup();
+    FlushGroup(const FlushGroup&) = delete;
+    FlushGroup& operator=(const FlushGroup&) = delete;
+
+    // Takes a prepared file for target (as messages name it). Waits while `mostWaiting` files
+    // wait already, which bounds the descriptors held open.
+    void commitLater(std::unique_ptr<ReplacingFile> file, std::string target);
+    // Puts every file taken in place, flushes once more so that their names are on the disk too,
+    // and returns when that is done.
+    void finish();
+
+    static constexpr std::size_t mostWaiting = 256;
+
+private:
+    struct Waiting {
+        std::unique_ptr<ReplacingFile> file;
+        std::string target;
+    };
+    void follow();
+    // One flush for every file system that the files lie on; the errno value of a failure, or 0.
+    static int flush(const std::vector<Waiting>& files);
+
+    std::function<void(const std::string&)> onFailure;
+    std::mutex lock;
+    std::condition_variable wake, room;
+    std::vector<Waiting> waiting;
+    bool ending = false;
+    std::thread committer;
+};
