@@ -12,7 +12,8 @@ packages_for() {
         test) echo libgtest-dev python3 python3-mpmath python3-numpy python3-pywt strace ;;
         # Qt6Charts' CMake package loads Qt6OpenGL's, which qt6-charts-dev does not pull in.
         # io/, which the windows share with wshrink-cli, reads and writes sound files with libsndfile.
-        ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev libgl-dev fonts-liberation2 libsndfile1-dev pkgconf ;;
+        # Qt Multimedia plays sound files in the denoiser window.
+        ui) echo qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-multimedia-dev libgl-dev fonts-liberation2 libsndfile1-dev pkgconf ;;
         # help2man writes the manual page from --help; libsndfile reads and writes sound files.
         cli) echo libcli11-dev help2man libsndfile1-dev pkgconf ;;
         # The Python module, its tests (PyWavelets and scikit-image the peers, dask and xarray on a
@@ -32,7 +33,7 @@ packages_for() {
         # scripts/api-docs.sh: the API documentation of the public headers.
         docs) echo doxygen python3 ;;
         # libFuzzer and the sanitizers' runtime come with clang's compiler-rt.
-        fuzz) echo clang-14 libclang-rt-14-dev ;;
+        fuzz) echo clang-14 libclang-rt-14-dev libsndfile1-dev pkgconf ;;
         screenshot) echo xvfb xauth xdotool x11-apps netpbm ;;
         # The cross build of scripts/test-aarch64.sh and the emulator that runs its tests.
         cross) echo g++-aarch64-linux-gnu qemu-user ;;

@@ -4,11 +4,19 @@
 #include "io/InputFile.h"
 #include "studio/SeriesCopy.h"
 
+#include <sndfile.h>
+
 AudioInput::AudioInput(const std::string& path)
     : SignalInput(path),
       audio(std::make_unique<AudioFile>(InputFile(path, FileName::quoted(path)))) {
     for (const auto& channel : audio->takeChannels())
         channels.push_back(SeriesCopy::toVector(*channel));
+    // The reader keeps the rate to itself; the header tells it again.
+    SF_INFO info{};
+    if (SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info)) {
+        rate = info.samplerate;
+        sf_close(file);
+    }
 }
 
 std::vector<std::string> AudioInput::signalNames() const {

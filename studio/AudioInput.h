@@ -13,6 +13,7 @@ public:
     explicit AudioInput(const std::string& path);
 
     std::vector<std::string> signalNames() const override;
+    std::optional<int> sampleRate() const override { return rate; }
     std::vector<double> samples(int index) const override;
     // --channel N for a file of several channels.
     std::vector<std::string> cliArguments(int index) const override;
@@ -25,4 +26,5 @@ protected:
 private:
     std::unique_ptr<AudioFile> audio;
     std::vector<std::vector<double>> channels;
+    int rate = 0;
 };

@@ -3,6 +3,7 @@
 #include "chart/Curve.h"
 #include "studio/DenoiserChartView.h"
 #include "studio/SettingsPanel.h"
+#include "studio/SoundPlayer.h"
 #include "studio/VersionPanel.h"
 #include "ui/ButtonGlyph.h"
 
@@ -199,9 +200,46 @@ void DenoiserWindow::createMenus() {
     QMenu* versionMenu = menuBar()->addMenu("Ver&sions");
     versionMenu->addAction(keepAction);
     versionMenu->addAction(compareAction);
-    for (QMenu* menu : {file, edit, view, versionMenu})
+    QMenu* playMenu = menuBar()->addMenu("&Play");
+    createPlayback(playMenu);
+    for (QMenu* menu : {file, edit, view, versionMenu, playMenu})
         menu->setToolTipsVisible(true);
     fillRecent();
+}
+
+// Listening is how sound is judged: the noisy, denoised and removed signals of a sound file play
+// on the default output, at the file's rate.
+void DenoiserWindow::createPlayback(QMenu* menu) {
+    player = new SoundPlayer(this);
+    const auto playing = [this, menu](const char* name, const QString& text, const char* keys,
+                                      std::function<const std::vector<double>*()> samples) {
+        QAction* a =
+            menu->addAction(text, QKeySequence(keys), this, [this, samples] { play(samples()); });
+        a->setObjectName(name);
+        a->setToolTip(text + " (sound files, on the default audio output)");
+        return a;
+    };
+    playNoisyAction =
+        playing("playNoisyAction", "Play &noisy", "Ctrl+1", [this] { return &denoiser.noisy(); });
+    playDenoisedAction = playing("playDenoisedAction", "Play &denoised", "Ctrl+2", [this] {
+        return denoiser.shown() ? &denoiser.shown()->result.samples : nullptr;
+    });
+    playRemovedAction = playing("playRemovedAction", "Play &removed", "Ctrl+3", [this] {
+        return denoiser.shown() ? &denoiser.shown()->removed : nullptr;
+    });
+    stopAction = menu->addAction("&Stop", QKeySequence("Ctrl+Space"), player, &SoundPlayer::stop);
+    stopAction->setObjectName("stopAction");
+    stopAction->setToolTip("Stop playing");
+    stopAction->setEnabled(false);
+    connect(player, &SoundPlayer::playingChanged, stopAction, &QAction::setEnabled);
+}
+
+void DenoiserWindow::play(const std::vector<double>* samples) {
+    const auto rate = denoiser.hasSignal() ? denoiser.signalInput()->sampleRate() : std::nullopt;
+    if (!samples || !rate)
+        return;
+    if (!player->play(*samples, *rate))
+        fail("Cannot play", "This machine has no audio output.");
 }
 
 void DenoiserWindow::createDocks() {
@@ -319,6 +357,9 @@ void DenoiserWindow::updateActions() {
                        runPreviewAction})
         a->setEnabled(signal);
     compareAction->setEnabled(denoiser.versions().size() > 0);
+    const bool sound = signal && denoiser.signalInput()->sampleRate().has_value();
+    for (QAction* a : {playNoisyAction, playDenoisedAction, playRemovedAction})
+        a->setEnabled(sound);
 }
 
 // Opens path and hands its signal on to take; false when the file failed (the box says why) or the
@@ -351,6 +392,7 @@ bool DenoiserWindow::openFile(const QString& path) {
     });
     if (!opened)
         return false;
+    player->stop();
     savedPath.clear();
     chart->curves()->resetViewport();
     remember(path);
@@ -504,9 +546,11 @@ void DenoiserWindow::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void DenoiserWindow::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile())
-        return;
-    event->acceptProposedAction();
-    openFile(urls.first().toLocalFile());
+    if (openDropped(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+bool DenoiserWindow::openDropped(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    return !urls.isEmpty() && urls.first().isLocalFile() && openFile(urls.first().toLocalFile());
 }

@@ -12,9 +12,11 @@ class DenoiserChartView;
 class QAction;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QProgressBar;
 class QTimer;
 class SettingsPanel;
+class SoundPlayer;
 class VersionPanel;
 
 // The denoiser's main window: the settings at the left, the chart of the noisy, denoised and
@@ -31,6 +33,8 @@ public:
     // the choice was cancelled (the box has said why).
     bool openFile(const QString& path);
     bool openReference(const QString& path);
+    // Opens the first file of a drop; false when there is none or it failed.
+    bool openDropped(const QMimeData& data);
 
     DenoiserModel& model() { return denoiser; }
     DenoiserDialogs dialogs;
@@ -52,6 +56,10 @@ public:
     QAction* runPreviewAction;
     QAction* keepAction;
     QAction* compareAction;
+    QAction* playNoisyAction;
+    QAction* playDenoisedAction;
+    QAction* playRemovedAction;
+    QAction* stopAction;
     QMenu* recentMenu;
 
 protected:
@@ -64,6 +72,8 @@ private:
                     const std::function<void(std::unique_ptr<SignalInput>, int)>& take);
     void createActions();
     void createMenus();
+    void createPlayback(QMenu* menu);
+    void play(const std::vector<double>* samples);
     void createDocks();
     void connectModel();
     void drawSignal();
@@ -85,4 +95,5 @@ private:
     DenoiserModel denoiser;
     QString savedPath; // where Save writes without asking
     QTimer* slowRun;
+    SoundPlayer* player;
 };

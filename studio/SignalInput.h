@@ -3,6 +3,7 @@
 #include "series/WSeries.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ public:
     virtual std::vector<std::string> signalNames() const = 0;
     // Whether the file is a sound file, which alone can be saved as one.
     bool isSound() const { return kind() == Kind::audio; }
+    // The sample rate of a sound file, in samples per second per channel; none for the others.
+    virtual std::optional<int> sampleRate() const { return std::nullopt; }
     // The signal offered first when the file holds several.
     virtual int preferredSignal() const { return 0; }
     // The samples of signal `index`.

@@ -12,10 +12,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <deque>
 
@@ -199,6 +202,33 @@ TEST_F(DenoiserWindowTest, TheReferenceIsDrawnAndMeasured) {
     EXPECT_TRUE(window.figures->text().contains("noisy: SNR"))
         << window.figures->text().toStdString();
     EXPECT_TRUE(window.figures->text().contains("denoised: SNR"));
+}
+
+TEST_F(DenoiserWindowTest, PlayingIsOfferedForSoundFilesOnly) {
+    window.openFile(QString::fromStdString(samplesFile("in.txt", 100)));
+    for (QAction* a : {window.playNoisyAction, window.playDenoisedAction, window.playRemovedAction})
+        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    window.openFile(QString::fromStdString(sound("in.wav", 1, 256)));
+    for (QAction* a : {window.playNoisyAction, window.playDenoisedAction, window.playRemovedAction})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_FALSE(window.stopAction->isEnabled()) << "nothing plays yet";
+}
+
+TEST_F(DenoiserWindowTest, ADroppedFileOpensAndLeadsTheRecentFiles) {
+    const QString path = QString::fromStdString(samplesFile("dropped.txt", 100));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    EXPECT_TRUE(window.openDropped(data));
+    settle();
+    EXPECT_TRUE(window.windowTitle().startsWith("dropped.txt"));
+    ASSERT_FALSE(window.recentMenu->actions().isEmpty());
+    EXPECT_EQ(window.recentMenu->actions().first()->text(), path);
+
+    // A recent file opens from the menu, and goes to its head again.
+    window.openFile(QString::fromStdString(samplesFile("other.txt", 50)));
+    window.recentMenu->actions().at(1)->trigger();
+    EXPECT_TRUE(window.windowTitle().startsWith("dropped.txt"));
+    EXPECT_EQ(window.recentMenu->actions().first()->text(), path);
 }
 
 } // namespace

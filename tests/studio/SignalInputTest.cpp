@@ -1,8 +1,6 @@
 #include "cli/CliProcess.h"
 #include "tests/studio/StudioFixture.h"
 
-#include <sndfile.h>
-
 #include <stdexcept>
 
 namespace {
@@ -21,22 +19,6 @@ protected:
             CliProcess::run(WSHRINK_CLI, model.commandArguments(theirs), dir.file(""));
         ASSERT_EQ(cli.status, 0) << cli.err;
         EXPECT_EQ(TempDir::read(ours), TempDir::read(theirs));
-    }
-
-    std::string sound(const std::string& name, int channels, int frames) {
-        SF_INFO info{};
-        info.samplerate = 8000;
-        info.channels = channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        const std::string path = dir.file(name);
-        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-        std::vector<double> interleaved;
-        for (int f = 0; f < frames; ++f)
-            for (int c = 0; c < channels; ++c)
-                interleaved.push_back(0.5 * noisy(frames, c)[static_cast<std::size_t>(f)]);
-        sf_writef_double(file, interleaved.data(), frames);
-        sf_close(file);
-        return path;
     }
 };
 
@@ -145,6 +127,7 @@ TEST_F(SignalInputTest, ListsTheSignalsOfEachFormat) {
         const auto input = SignalInput::open(c.path);
         EXPECT_EQ(input->signalNames(), c.names);
         EXPECT_EQ(input->samples(static_cast<int>(c.names.size()) - 1).size(), c.samples);
+        EXPECT_EQ(input->sampleRate(), input->isSound() ? std::optional(8000) : std::nullopt);
     }
 }
 

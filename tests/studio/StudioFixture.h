@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -52,6 +54,23 @@ protected:
             out += line;
         }
         return dir.write(name, out);
+    }
+
+    // A 16-bit WAV file at 8000 samples per second, channel c the noisy signal of phase c, halved.
+    std::string sound(const std::string& name, int channels, int frames) {
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        const std::string path = dir.file(name);
+        SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+        std::vector<double> interleaved;
+        for (int f = 0; f < frames; ++f)
+            for (int c = 0; c < channels; ++c)
+                interleaved.push_back(0.5 * noisy(frames, c)[static_cast<std::size_t>(f)]);
+        sf_writef_double(file, interleaved.data(), frames);
+        sf_close(file);
+        return path;
     }
 
     std::string samplesFile(const std::string& name, int n) {
