@@ -62,6 +62,12 @@ DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
     else
         result.noise += ": the whole band's MAD reads " + number("%.2f", 1.0 / estimate.ratio()) +
                         " times that, so signal fills part of it; less reliable";
+    if (estimate.maybeColoured())
+        result.caution = "the noise may be coloured, or the signal rough at the finest scales: "
+                         "the second level's quietest part reads " +
+                         number("%.2f", estimate.coarserRatio) +
+                         " times the finest's; the estimate takes the noise as white (--noise "
+                         "level-mad takes a deviation per level)";
     return result;
 }
 

@@ -102,6 +102,9 @@ struct DenoiseResult {
     std::vector<double> degrees;
     std::string choice; // the automatic rule: what it chose and the risks it compared
     std::string noise;  // the automatic noise estimate: where sigma came from, how reliable
+    // The automatic noise estimate's doubt that the user should hear of (coloured noise that it
+    // cannot tell from a rough signal), or empty.
+    std::string caution;
 };
 
 // Denoises samples (at least 2, all finite). Throws std::invalid_argument with a message naming

@@ -16,10 +16,19 @@ constexpr double blockQuantile = 0.1;
 constexpr double blockQuantileMean = 0.76;
 constexpr double leastOfFourSpread = 1.2;
 constexpr double quietPartGate = 0.9;
+// The standard deviations, over sqrt of the count (sub-band coefficients, blocks), of the
+// readings on pure white noise relative to sigma: the least of four MADs spreads 0.7 times one
+// MAD's 1.166; the blocks' quantile 0.385 (simulated).
+constexpr double packetSpread = 0.82;
+constexpr double localSpread = 0.385;
+constexpr double gateDeviations = 3.0;
+constexpr std::size_t smallestCoarserBand = 64;
 
-std::vector<double> finestBand(std::span<const double> x, const WaveletFilter& filter,
-                               DenoiseBoundary boundary) {
-    return std::move(DecimatedTransform::forward(x, filter, 1, boundary).detail[0]);
+// The share of the MAD below which a reading is taken: 0.9 at most, and 3 of its standard
+// deviations below 1.
+double gate(double spread, std::size_t count) {
+    return std::min(quietPartGate,
+                    1.0 - gateDeviations * spread / std::sqrt(static_cast<double>(count)));
 }
 
 // The least MAD of the band's four sub-bands, or none.
@@ -49,25 +58,45 @@ double localReading(const std::vector<double>& band) {
     for (std::size_t b = 0; b < blocks; ++b)
         deviations[b] = medianAbsoluteDeviation(
             std::span<const double>(band).subspan(b * blockSize, blockSize));
-    const auto rank = static_cast<std::ptrdiff_t>(blockQuantile * static_cast<double>(blocks - 1));
-    std::nth_element(deviations.begin(), deviations.begin() + rank, deviations.end());
-    return deviations[static_cast<std::size_t>(rank)] / blockQuantileMean;
+    // The quantile between the order statistics of ranks floor(p (b - 1)) and the next.
+    const double position = blockQuantile * static_cast<double>(blocks - 1);
+    const auto rank = static_cast<std::ptrdiff_t>(position);
+    const double fraction = position - static_cast<double>(rank);
+    const auto at = deviations.begin() + rank;
+    std::nth_element(deviations.begin(), at, deviations.end());
+    const double next = *std::min_element(at + 1, deviations.end());
+    return (*at + fraction * (next - *at)) / blockQuantileMean;
+}
+
+// The least of a band's three readings, ungated: its quietest part.
+double quietest(const std::vector<double>& band, const WaveletFilter& filter) {
+    return std::min(
+        {medianAbsoluteDeviation(band), packetReading(band, filter), localReading(band)});
 }
 
 } // namespace
 
 NoiseEstimate NoiseEstimate::of(std::span<const double> samples, const WaveletFilter& filter,
                                 DenoiseBoundary boundary) {
-    const std::vector<double> band = finestBand(samples, filter, boundary);
+    DecimatedBands bands = DecimatedTransform::forward(samples, filter, 2, boundary);
+    const std::vector<double>& band = bands.detail[0];
+    const std::vector<double>& coarser = bands.detail[1];
     NoiseEstimate estimate;
+    const double finestQuiet = quietest(band, filter);
+    if (coarser.size() >= smallestCoarserBand && finestQuiet > 0.0)
+        estimate.coarserRatio = quietest(coarser, filter) / finestQuiet;
     estimate.mad = medianAbsoluteDeviation(band);
     estimate.sigma = estimate.mad;
     const double packet = packetReading(band, filter);
     const double local = localReading(band);
-    const double quietest = std::min(packet, local);
-    if (quietest < quietPartGate * estimate.mad) {
-        estimate.sigma = quietest;
-        estimate.source = packet <= local ? Source::packet : Source::local;
+    const double packetGate = gate(packetSpread, band.size() / 8);
+    const double localGate = gate(localSpread, band.size() / blockSize);
+    if (packet < packetGate * estimate.mad && packet / packetGate <= local / localGate) {
+        estimate.sigma = packet;
+        estimate.source = Source::packet;
+    } else if (local < localGate * estimate.mad) {
+        estimate.sigma = local;
+        estimate.source = Source::local;
     }
     return estimate;
 }

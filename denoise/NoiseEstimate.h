@@ -15,23 +15,36 @@
 //            each of m coefficients, over 1 - 1.2 / sqrt(m): 1.2 / sqrt(m) is the standard
 //            deviation of one MAD, about 1.166 / sqrt(m), times 1.03, the expected least of four
 //            standard normals; none where m < 32
-//   local    the 10 % quantile (rank floor(0.1 (b - 1)) of b) of the MADs of d_1's blocks of 32,
-//            over 0.76, that quantile's mean for pure white noise (simulated); none for b < 8
+//   local    the 10 % quantile of the MADs of d_1's b blocks of 32 (between the order
+//            statistics of ranks floor(0.1 (b - 1)) and the next, linearly), over 0.76, that
+//            quantile's mean for pure white noise (simulated); none for b < 8
 //
-// sigma is the lesser of packet and local where that is below 0.9 mad, else mad: below that
-// gate the sampling error of the two readings rarely reaches on white noise alone (the gate
-// was chosen on the tune half of bench/quality's suites). ratio = sigma / mad: 1 where the
+// Each reading is taken where it lies below its gate times mad: 0.9 at most, and 3 standard
+// deviations of the reading on pure white noise below 1 (0.82 / sqrt(m) for packet, 0.385 /
+// sqrt(b) for local), which its sampling error alone rarely reaches; of two below their gates,
+// the one further below. Else sigma = mad. (Gates chosen on the tune half of bench/quality's
+// suites.) ratio = sigma / mad: 1 where the
 // whole band reads as noise; well below 1 where a part of it (a time span, a frequency range)
 // holds signal, the estimate then coming from the quietest part. Where the signal fills every part
 // of d_1 no reading can tell it from noise, and sigma is over-estimated.
+//
+// Coloured noise: coarserRatio is the quietest part (the least of the three readings, ungated)
+// of the level-2 band d_2 over that of d_1; 1 where d_2 has fewer than 64 coefficients. White
+// noise gives about 1 (0.92 to 1.10 on the synthetic suite's tune half); AR(1) noise with
+// phi = 0.8 above 1.3 in 97 % of the real suite's tune half, so does a signal rough at both
+// finest scales (about a quarter of its white-noise cases). maybeColoured() cannot tell the two.
 struct NoiseEstimate {
     enum class Source { mad, packet, local };
+
+    static constexpr double colouredRatio = 1.3;
 
     double sigma = 0.0;
     double mad = 0.0;
     Source source = Source::mad;
+    double coarserRatio = 1.0;
 
     double ratio() const { return mad > 0.0 ? sigma / mad : 1.0; }
+    bool maybeColoured() const { return coarserRatio > colouredRatio; }
 
     // At least 2 finite samples (denoise checks them first).
     static NoiseEstimate of(std::span<const double> samples, const WaveletFilter& filter,

@@ -118,7 +118,9 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
                 std::copy(estimate.threshold.begin(), estimate.threshold.end(),
                           thresholdOut + r * depth);
                 choices[static_cast<std::size_t>(r)] = estimate.choice;
-                noises[static_cast<std::size_t>(r)] = estimate.noise;
+                noises[static_cast<std::size_t>(r)] =
+                    estimate.caution.empty() ? estimate.noise
+                                             : estimate.noise + "; " + estimate.caution;
             }
         });
     }

@@ -232,6 +232,9 @@ void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeri
     result.resize(source.length);
     for (int i = 0; i < source.length; ++i)
         result.data[i] = denoised.samples[static_cast<std::size_t>(i)];
+    if (!denoised.caution.empty())
+        DiagnosticStream::write("note: " + SignalFile::describe(options.input) + ": " +
+                                denoised.caution + "\n");
     if (options.verbose)
         printEstimates(running, denoised);
 }

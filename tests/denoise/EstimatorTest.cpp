@@ -182,6 +182,14 @@ TEST(NoiseEstimateTest, ReadsTheNoiseWhereSignalFillsPartOfTheFinestBand) {
             EXPECT_GT(estimate.mad, 1.5 * sigma);
         }
     }
+    // AR(1) noise (phi 0.8) puts more noise into the second level than into the finest.
+    std::vector<double> coloured = gaussianNoise(n, 0.6, 15);
+    for (std::size_t i = 1; i < n; ++i)
+        coloured[i] += 0.8 * coloured[i - 1];
+    EXPECT_TRUE(NoiseEstimate::of(coloured, filter, DenoiseBoundary::symmetric).maybeColoured());
+    const std::vector<double> white = plus(heavisine(n), gaussianNoise(n, sigma, 16));
+    EXPECT_FALSE(NoiseEstimate::of(white, filter, DenoiseBoundary::symmetric).maybeColoured());
+
     // Too short for the sub-bands and the stretches: the MAD alone.
     const std::vector<double> shortNoise = gaussianNoise(100, sigma, 14);
     const NoiseEstimate alone = NoiseEstimate::of(shortNoise, filter, DenoiseBoundary::periodic);
