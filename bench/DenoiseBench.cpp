@@ -28,13 +28,15 @@ void setCounters(benchmark::State& state, std::size_t n) {
     state.SetItemsProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(n));
 }
 
-// The default method (stationary, symmetric, sym6, full depth, universal, hard) and the
-// decimated universal rule (sym8, periodic, 5 levels): the methods the goals compare.
+// The stationary method of the speed goals (symmetric, sym6, full depth, universal, hard, MAD
+// noise: the default before `auto`) and the decimated universal rule (sym8, periodic, 5 levels).
 void denoiseDefault(benchmark::State& state) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::vector<double> x = noisySignal(n);
     DenoiseOptions options;
+    options.rule = DenoiseRule::universal;
     options.thresholding = DenoiseThresholding::hard;
+    options.noise = DenoiseNoise::mad;
     DenoiseWorkspace workspace(static_cast<int>(state.range(1)));
     for (auto _ : state)
         benchmark::DoNotOptimize(denoise(x, options, workspace).samples.data());
@@ -55,6 +57,8 @@ void denoiseDecimated(benchmark::State& state) {
     options.levels = 5;
     options.boundary = DenoiseBoundary::periodic;
     options.shifts = 1;
+    options.rule = DenoiseRule::universal;
+    options.noise = DenoiseNoise::mad;
     DenoiseWorkspace workspace(static_cast<int>(state.range(1)));
     for (auto _ : state)
         benchmark::DoNotOptimize(denoise(x, options, workspace).samples.data());

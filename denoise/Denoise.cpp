@@ -117,11 +117,7 @@ DenoiseResult stationary(std::span<const double> signal, const WaveletFilter& fi
                          DenoiseWorkspace& workspace) {
     StationaryBands& bands = workspace.bands;
     std::vector<double>& restored = workspace.restored;
-    // The rules but block read each band's shift-0 coefficients alone, and the inverse the part
-    // that rebuilds the signal's samples (see StationaryTransform::forward).
-    const long long keep =
-        options.rule == DenoiseRule::block ? -1 : static_cast<long long>(lengths.signal);
-    StationaryTransform::forward(signal, filter, levels, bands, workspace.pool(), keep);
+    StationaryTransform::forward(signal, filter, levels, bands, workspace.pool());
     DenoiseResult result;
     shrinkDetails(bands.detail, true, options, lengths, result, workspace.pool(), filter.length());
     // The symmetric extension's second half is the mirror image: only the signal's part is

@@ -31,88 +31,28 @@ std::vector<FilterStep::Term> spacedTerms(const std::vector<double>& taps, int i
     return terms;
 }
 
-// Outputs [first, first + count) of both channels of the step, a run that wraps past the end
-// where first + count > n.
-void runRange(FilterStep& step, double* low, double* high, long long first, long long count,
-              FilterStep::Workspace& workspace, WorkerPool* pool) {
-    const long long n = step.length;
-    const auto run = [&](long long from, long long outputs) {
-        step.base = from;
-        step.channels[0].out = low + from;
-        step.channels[1].out = high + from;
-        step.channels[0].count = step.channels[1].count = outputs;
-        step.run(workspace, pool);
-    };
-    if (count >= n) {
-        run(0, n);
-        return;
-    }
-    const long long start = (first % n + n) % n;
-    run(start, std::min(count, n - start));
-    if (start + count > n)
-        run(0, start + count - n);
-}
-
 } // namespace
 
 void StationaryTransform::forward(std::span<const double> signal, const WaveletFilter& filter,
-                                  int levels, StationaryBands& bands, WorkerPool* pool,
-                                  long long keep) {
+                                  int levels, StationaryBands& bands, WorkerPool* pool) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const auto n = static_cast<long long>(signal.size());
-    const int taps = filter.length();
+    std::vector<double>& v = bands.approximation;
+    std::vector<double>& low = bands.scratch;
+    v.assign(signal.begin(), signal.end());
     bands.detail.resize(static_cast<std::size_t>(levels));
-    bands.approximation.resize(signal.size());
-    if (levels == 0)
-        std::copy(signal.begin(), signal.end(), bands.approximation.begin());
-    bands.scratch.resize(signal.size());
-    // Full resolution on [-before, keep + above(j)) only, where the levels that remain and the
-    // inverse of the first keep samples read it, and the shift-0 coefficients on the compact
-    // decimated pyramid, where the period divides into 2^levels.
-    const long long before = reach(levels, taps, n);
-    const bool trimmed = keep >= 0 && levels < 62 && n % (1LL << levels) == 0 &&
-                         keep + before + 2 * reach(levels, taps, n) < n;
-    if (trimmed) {
-        bands.compact[0].resize(signal.size() / 2);
-        bands.compact[1].resize(signal.size() / 2);
-        bands.compactDetail.resize(signal.size() / 2);
-    }
-    // Level j + 1 from V_j into approximation or scratch, so that V_J lands in approximation.
-    const double* from = signal.data();
-    const double* compactFrom = signal.data();
     for (int j = 0; j < levels; ++j) {
-        double* to = (levels - 1 - j) % 2 == 0 ? bands.approximation.data() : bands.scratch.data();
-        bands.detail[static_cast<std::size_t>(j)].resize(signal.size());
-        double* high = bands.detail[static_cast<std::size_t>(j)].data();
+        std::vector<double>& high = bands.detail[static_cast<std::size_t>(j)];
+        low.resize(signal.size());
+        high.resize(signal.size());
         const long long spacing = spacingOf(j, n);
         FilterStep step;
-        step.inputs[0] = from;
+        step.inputs[0] = v.data();
         step.length = n;
-        step.channels = {{spacedTerms(h, 0, spacing, n, 1), to, n},
-                         {spacedTerms(g, 0, spacing, n, 1), high, n}};
-        if (!trimmed) {
-            step.run(bands.steps, pool);
-        } else {
-            // What the levels above this one read past keep: (2^J - 2^(j+1)) (L - 1).
-            const long long above = reach(levels, taps, n) - reach(j + 1, taps, n);
-            runRange(step, to, high, -before, before + keep + above, bands.steps, pool);
-            // V_(j+1) and W_(j+1) at the multiples of 2^(j+1): a decimated step of V_j's
-            // multiples of 2^j, the same sums.
-            const long long length = n >> j;
-            double* compactTo = bands.compact[j % 2].data();
-            FilterStep decimated;
-            decimated.inputs[0] = compactFrom;
-            decimated.length = length;
-            decimated.step = 2;
-            decimated.channels = {
-                {FilterStep::filterTerms(h, 0, 0, 1), compactTo, length / 2},
-                {FilterStep::filterTerms(g, 0, 0, 1), bands.compactDetail.data(), length / 2}};
-            decimated.run(bands.steps, pool);
-            for (long long i = 0; i < length / 2; ++i)
-                high[i << (j + 1)] = bands.compactDetail[static_cast<std::size_t>(i)];
-            compactFrom = compactTo;
-        }
-        from = to;
+        step.channels = {{spacedTerms(h, 0, spacing, n, 1), low.data(), n},
+                         {spacedTerms(g, 0, spacing, n, 1), high.data(), n}};
+        step.run(bands.steps, pool);
+        v.swap(low);
     }
 }
 

@@ -26,19 +26,13 @@ struct StationaryBands {
     std::vector<double> approximation;       // V_J
     std::vector<double> scratch; // the transforms' working level, no meaning between calls
     FilterStep::Workspace steps; // the steps' buffers, no meaning between calls
-    // forward()'s decimated pyramid of the shift-0 coefficients, no meaning between calls
-    std::vector<double> compact[2];
-    std::vector<double> compactDetail;
 };
 
 class StationaryTransform {
 public:
-    // Fills bands (levels detail bands and the approximation) whatever they held before. With
-    // keep >= 0 bands may hold only what inverse(..., keep) reads and the shift-0 coefficients
-    // (W_j at the multiples of 2^j) that the rules read: where 2^levels divides N and those
-    // positions are a small part of N, the others hold no meaning.
+    // Fills bands (levels detail bands and the approximation) whatever they held before.
     static void forward(std::span<const double> signal, const WaveletFilter& filter, int levels,
-                        StationaryBands& bands, WorkerPool* pool = nullptr, long long keep = -1);
+                        StationaryBands& bands, WorkerPool* pool = nullptr);
     // Writes the signal that bands give into out (N samples); works in bands.scratch. With keep
     // >= 0 only out[0 .. keep - 1] is rebuilt (the rest of out holds no meaning), and of the
     // bands of level j only the positions that they need are read: [0, keep) and the

@@ -115,43 +115,6 @@ TEST(FilterStepTest, StationaryTransformIsItsScalarLoopsToTheBit) {
     });
 }
 
-// With keep, the forward computes what the inverse of the first keep samples and the rules read:
-// those positions equal the full transform's, and so does the rebuilt signal.
-TEST(FilterStepTest, TrimmedStationaryForwardHasTheBitsThatAreRead) {
-    WorkerPool pool(3);
-    const long long n = 1 << 14, keep = n / 2;
-    const std::vector<double> x = noise(static_cast<std::size_t>(n), 4);
-    for (const char* name : {"haar", "db4", "sym6"})
-        for (WorkerPool* threads : {static_cast<WorkerPool*>(nullptr), &pool}) {
-            SCOPED_TRACE(std::string(name) + (threads ? ", 3 threads" : ", 1 thread"));
-            const WaveletFilter f = WaveletFilter::named(name);
-            const int levels = 6;
-            StationaryBands trimmed, full;
-            StationaryTransform::forward(x, f, levels, trimmed, threads, keep);
-            reference::stationaryForward(x, f, levels, full);
-            const auto read = [&](int level, long long i) {
-                const long long before = StationaryTransform::reach(level, f.length(), n);
-                return i < keep || i >= n - before || i % (1LL << level) == 0;
-            };
-            const long long deepest = StationaryTransform::reach(levels, f.length(), n);
-            for (long long i = 0; i < n; ++i) {
-                for (int j = 1; j <= levels; ++j) {
-                    if (read(j, i)) {
-                        ASSERT_EQ(trimmed.detail[j - 1][i], full.detail[j - 1][i])
-                            << "level " << j << ", position " << i;
-                    }
-                }
-                if (i < keep || i >= n - deepest) {
-                    ASSERT_EQ(trimmed.approximation[i], full.approximation[i]) << i;
-                }
-            }
-            std::vector<double> leading, literal;
-            StationaryTransform::inverse(trimmed, f, leading, threads, keep);
-            reference::stationaryInverse(full, f, literal);
-            ASSERT_TRUE(std::equal(literal.begin(), literal.begin() + keep, leading.begin()));
-        }
-}
-
 TEST(FilterStepTest, OutputsInterleavedAndPairedTermsAsTheContractSays) {
     // Two inputs of 9, zero beyond; channel 0 at even positions (5 outputs), channel 1 at odd
     // ones (4), paired terms: y_c[i] = sum_q (c_2q a[i + 1 + o_2q] + c_2q+1 d[i + 1 + o_2q+1]).
