@@ -3,10 +3,11 @@
 //
 // Usage: wshrink_quality_timing FILE REPEATS [NAME VALUE]...
 //   FILE holds the samples as raw little-endian doubles; NAME is one of rule, thresholding,
-//   boundary, shifts (a number or all), wavelet, levels. Prints the fastest of REPEATS runs in
-//   seconds.
+//   boundary, shifts (a number or all), wavelet, levels, noise (auto, mad, level-mad), or threads
+//   (the workspace's, 1 unless told). Prints the fastest of REPEATS runs in seconds.
 
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +42,10 @@ void setOption(DenoiseOptions& options, const std::string& name, const std::stri
         options.wavelet = value;
     else if (name == "levels")
         options.levels = std::stoi(value);
+    else if (name == "noise")
+        options.noise = value == "auto"  ? DenoiseNoise::automatic
+                        : value == "mad" ? DenoiseNoise::mad
+                                         : DenoiseNoise::levelMad;
     else
         throw std::invalid_argument("unknown option " + name);
 }
@@ -55,12 +60,18 @@ int main(int argc, char** argv) {
     try {
         const std::vector<double> samples = readSamples(argv[1]);
         DenoiseOptions options;
-        for (int i = 3; i + 1 < argc; i += 2)
-            setOption(options, argv[i], argv[i + 1]);
+        int threads = 1;
+        for (int i = 3; i + 1 < argc; i += 2) {
+            if (std::string(argv[i]) == "threads")
+                threads = std::stoi(argv[i + 1]);
+            else
+                setOption(options, argv[i], argv[i + 1]);
+        }
+        DenoiseWorkspace workspace(threads);
         double fastest = 1e300;
         for (int r = 0; r < std::stoi(argv[2]); ++r) {
             const auto start = std::chrono::steady_clock::now();
-            const DenoiseResult result = denoise(samples, options);
+            const DenoiseResult result = denoise(samples, options, workspace);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             fastest = std::min(fastest, took.count());
             if (result.samples.size() != samples.size())

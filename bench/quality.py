@@ -283,7 +283,9 @@ def run_wshrink(cli, args, noisy, workdir, tag):
     source = os.path.join(workdir, f"{tag}-in.txt")
     result = os.path.join(workdir, f"{tag}-out.txt")
     np.savetxt(source, noisy, fmt="%.17g")
-    subprocess.run([cli, "--denoise", *args, source, "-o", result], check=True)
+    # Its notes (coloured noise) would bury the tables; the estimates alone are compared.
+    subprocess.run([cli, "--denoise", *args, source, "-o", result], check=True,
+                   stderr=subprocess.DEVNULL)
     return np.loadtxt(result)
 
 
@@ -393,7 +395,10 @@ def timing(timer, repeats):
 
         # The decimated rules run the job PyWavelets' row does: sym8, periodic, 5 levels.
         like_pywt = ("shifts", "1", "boundary", "periodic", "wavelet", "sym8", "levels", "5")
-        rows = [("wshrink --denoise (default)", ours())]
+        rows = [("wshrink --denoise (default)", ours()),
+                ("wshrink --denoise (default), 4 threads", ours("threads", "4")),
+                ("wshrink universal, MAD noise (the default before `auto`)",
+                 ours("rule", "universal", "noise", "mad"))]
         rows += [(f"wshrink {rule}, decimated, sym8, periodic, 5 levels",
                   ours("rule", rule, *like_pywt))
                  for rule in ("universal", "sure", "bayes", "minimax", "block", "ebayes")]
@@ -417,8 +422,11 @@ def timing(timer, repeats):
     spin = values["scikit-image cycle_spin 16 shifts, BayesShrink"]
     plain = values["PyWavelets wavedec/threshold/waverec, 5 levels"]
     decimated = [v for k, v in rows if "decimated, sym8" in k]
-    print(f"\n- default --denoise / scikit-image 16-shift cycle_spin: {default / spin:.2f} "
-          f"(goal < 1): {'met' if default < spin else 'NOT met'}")
+    threaded = values["wshrink --denoise (default), 4 threads"]
+    print(f"\n- default --denoise / scikit-image 16-shift cycle_spin: {default / spin:.2f}, "
+          f"with 4 threads {threaded / spin:.2f} (goal <= 0.25): "
+          f"{'met' if default <= spin / 4 else 'NOT met'} on one thread, "
+          f"{'met' if threaded <= spin / 4 else 'NOT met'} on four")
     print(f"- slowest decimated rule / PyWavelets plain: {max(decimated) / plain:.2f} "
           f"(goal < 1): {'met' if max(decimated) < plain else 'NOT met'}")
 

@@ -4,6 +4,7 @@
 #include "denoise/NoiseLevel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -54,10 +55,17 @@ double localReading(const std::vector<double>& band) {
     const std::size_t blocks = band.size() / blockSize;
     if (blocks < fewestBlocks)
         return INFINITY;
+    // Each block's MAD from a sort of its 32 magnitudes: the same order statistics as
+    // medianAbsoluteDeviation, whose bucket pass costs far more on so few values.
     std::vector<double> deviations(blocks);
-    for (std::size_t b = 0; b < blocks; ++b)
-        deviations[b] = medianAbsoluteDeviation(
-            std::span<const double>(band).subspan(b * blockSize, blockSize));
+    std::array<double, blockSize> magnitudes{};
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (std::size_t i = 0; i < blockSize; ++i)
+            magnitudes[i] = std::fabs(band[b * blockSize + i]);
+        std::sort(magnitudes.begin(), magnitudes.end());
+        const double median = 0.5 * (magnitudes[blockSize / 2 - 1] + magnitudes[blockSize / 2]);
+        deviations[b] = median / 0.6745;
+    }
     // The quantile between the order statistics of ranks floor(p (b - 1)) and the next.
     const double position = blockQuantile * static_cast<double>(blocks - 1);
     const auto rank = static_cast<std::ptrdiff_t>(position);
