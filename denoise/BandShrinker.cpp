@@ -32,9 +32,14 @@ DenoiseThresholding BandShrinker::ownFunction(DenoiseRule rule) {
 
 BandShrinker::BandShrinker(const DenoiseOptions& options, std::span<const double> band,
                            double noise, std::size_t signalLength, std::size_t bandCount)
-    : rule(options.rule), function(options.thresholding.value_or(ownFunction(options.rule))),
-      posteriorMedian(options.rule == DenoiseRule::ebayes && !options.thresholding), sigma(noise),
+    : manual(options.threshold.has_value()), rule(manual ? DenoiseRule::universal : options.rule),
+      function(options.thresholding.value_or(ownFunction(rule))),
+      posteriorMedian(rule == DenoiseRule::ebayes && !options.thresholding), sigma(noise),
       count(bandCount) {
+    if (manual) {
+        t = *options.threshold;
+        return;
+    }
     if (sigma == 0.0)
         return;
     switch (rule) {
@@ -65,7 +70,9 @@ BandShrinker::BandShrinker(const DenoiseOptions& options, std::span<const double
 
 void BandShrinker::fit(std::span<const double> band, double scale) {
     if (sigma == 0.0) {
-        freedom = static_cast<double>(band.size());
+        // Without noise a given threshold's jumps have no density to be counted in.
+        freedom =
+            manual ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(band.size());
         return;
     }
     const double unit = sigma * scale;
@@ -80,7 +87,7 @@ void BandShrinker::fit(std::span<const double> band, double scale) {
 }
 
 void BandShrinker::shrink(std::span<double> band, double scale, std::size_t phases) const {
-    if (sigma == 0.0)
+    if (sigma == 0.0 && !manual)
         return;
     const double unit = sigma * scale;
     if (rule == DenoiseRule::block) {

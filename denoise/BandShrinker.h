@@ -36,6 +36,7 @@ public:
     static DenoiseThresholding ownFunction(DenoiseRule rule);
 
 private:
+    bool manual; // the threshold was given
     DenoiseRule rule;
     DenoiseThresholding function;
     bool posteriorMedian; // ebayes without a thresholding function

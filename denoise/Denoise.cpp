@@ -3,6 +3,7 @@
 #include "denoise/AutomaticDenoiser.h"
 #include "denoise/BandShrinker.h"
 #include "denoise/DecimatedTransform.h"
+#include "denoise/DenoiseOptionError.h"
 #include "denoise/DenoiseWorkspace.h"
 #include "denoise/NoiseEstimate.h"
 #include "denoise/NoiseLevel.h"
@@ -81,6 +82,14 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
         // The symmetric extension's bands hold each coefficient twice.
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
+        if (options.treatLevels &&
+            (level < options.treatLevels->first || level > options.treatLevels->second)) {
+            // A level left out keeps every coefficient.
+            result.degrees.push_back(static_cast<double>(count));
+            result.sigma.push_back(sigma);
+            result.threshold.push_back(0.0);
+            continue;
+        }
         BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
         shrinker.fit(detail[j], scale);
         const auto n = static_cast<long long>(detail[j].size());
@@ -161,6 +170,15 @@ std::vector<double> symmetricPeriod(std::span<const double> x) {
     return out;
 }
 
+// An unknown name is an option the denoiser cannot take.
+WaveletFilter filterNamed(const std::string& name) {
+    try {
+        return WaveletFilter::named(name);
+    } catch (const std::invalid_argument& error) {
+        throw DenoiseOptionError(error.what());
+    }
+}
+
 std::string number(double value) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%g", value);
@@ -173,25 +191,37 @@ void check(std::span<const double> samples, const DenoiseOptions& options, int m
         if (!std::isfinite(samples[i]))
             throw std::invalid_argument("sample " + std::to_string(i) + " is not a finite number");
     if (options.levels && (*options.levels < 1 || *options.levels > maxLevels))
-        throw std::invalid_argument("levels: " + std::to_string(*options.levels) +
-                                    " is outside 1 .. " + std::to_string(maxLevels) + " for " +
-                                    std::to_string(n) + " samples and " + options.wavelet);
+        throw DenoiseOptionError("levels: " + std::to_string(*options.levels) +
+                                 " is outside 1 .. " + std::to_string(maxLevels) + " for " +
+                                 std::to_string(n) + " samples and " + options.wavelet);
     if (options.shifts < 0 || static_cast<std::size_t>(options.shifts) > n)
-        throw std::invalid_argument("shifts: " + std::to_string(options.shifts) +
-                                    " is outside 1 .. " + std::to_string(n) +
-                                    " (the number of samples), or all");
+        throw DenoiseOptionError("shifts: " + std::to_string(options.shifts) + " is outside 1 .. " +
+                                 std::to_string(n) + " (the number of samples), or all");
     if (options.noise == DenoiseNoise::given &&
         !(std::isfinite(options.sigma) && options.sigma >= 0))
-        throw std::invalid_argument("noise: the given deviation " + number(options.sigma) +
-                                    " is not a finite number >= 0");
+        throw DenoiseOptionError("noise: the given deviation " + number(options.sigma) +
+                                 " is not a finite number >= 0");
+    if (options.threshold && !(std::isfinite(*options.threshold) && *options.threshold >= 0))
+        throw DenoiseOptionError("threshold: " + number(*options.threshold) +
+                                 " is not a finite number >= 0");
+    if (options.threshold && options.rule != DenoiseRule::automatic &&
+        options.rule != DenoiseRule::universal)
+        throw DenoiseOptionError("threshold: a given threshold takes the place of the " +
+                                 std::string(nameOf(options.rule)) + " rule; give no rule");
+    if (options.treatLevels && (options.treatLevels->first < 1 ||
+                                options.treatLevels->first > options.treatLevels->second))
+        throw DenoiseOptionError("treat-levels: " + std::to_string(options.treatLevels->first) +
+                                 "-" + std::to_string(options.treatLevels->second) +
+                                 " is no range of levels from 1");
     if (options.rule == DenoiseRule::block && options.thresholding)
-        throw std::invalid_argument("thresholding: the block rule shrinks whole blocks and takes "
-                                    "no thresholding function");
-    if ((options.rule == DenoiseRule::sureLet || options.rule == DenoiseRule::automatic) &&
+        throw DenoiseOptionError("thresholding: the block rule shrinks whole blocks and takes "
+                                 "no thresholding function");
+    if ((options.rule == DenoiseRule::sureLet ||
+         (options.rule == DenoiseRule::automatic && !options.threshold)) &&
         options.thresholding)
-        throw std::invalid_argument("thresholding: the " + std::string(nameOf(options.rule)) +
-                                    " rule chooses its own shrinkage and takes no thresholding "
-                                    "function");
+        throw DenoiseOptionError("thresholding: the " + std::string(nameOf(options.rule)) +
+                                 " rule chooses its own shrinkage and takes no thresholding "
+                                 "function");
 }
 
 template <typename Enum, std::size_t M>
@@ -203,8 +233,8 @@ Enum parseName(std::string_view name, const std::array<std::pair<std::string_vie
             return value;
         accepted += (accepted.empty() ? "" : ", ") + std::string(text);
     }
-    throw std::invalid_argument("unknown " + std::string(what) + " '" + std::string(name) + "' (" +
-                                accepted + ")");
+    throw DenoiseOptionError("unknown " + std::string(what) + " '" + std::string(name) + "' (" +
+                             accepted + ")");
 }
 
 template <typename Enum, std::size_t M>
@@ -244,7 +274,7 @@ constexpr std::array<std::pair<std::string_view, DenoiseThresholding>, 3> thresh
 } // namespace
 
 int maxDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
-    const auto taps = static_cast<std::size_t>(WaveletFilter::named(options.wavelet).length());
+    const auto taps = static_cast<std::size_t>(filterNamed(options.wavelet).length());
     int levels = 1;
     while (levels < 60 && (n >> levels) >= taps)
         ++levels;
@@ -276,14 +306,18 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
     const std::size_t n = samples.size();
     if (n < 2)
         throw std::invalid_argument("denoising needs at least 2 samples, not " + std::to_string(n));
-    const WaveletFilter filter = WaveletFilter::named(options.wavelet);
+    const WaveletFilter filter = filterNamed(options.wavelet);
     check(samples, options, maxDenoiseLevels(n, options));
     if (options.noise == DenoiseNoise::automatic)
         return denoiseWithNoiseEstimate(
             samples, options, NoiseEstimate::of(samples, filter, options.boundary), workspace);
-    if (options.rule == DenoiseRule::automatic)
+    if (options.rule == DenoiseRule::automatic && !options.threshold)
         return denoiseAutomatically(samples, options, workspace);
     const int levels = options.levels.value_or(autoDenoiseLevels(n, options));
+    if (options.treatLevels && options.treatLevels->second > levels)
+        throw DenoiseOptionError("treat-levels: " + std::to_string(options.treatLevels->second) +
+                                 " is beyond the " + std::to_string(levels) +
+                                 " levels of the transform");
 
     DenoiseResult result;
     if (options.shifts == 1) {
@@ -312,9 +346,10 @@ std::string_view shrinkageName(const DenoiseOptions& options) {
         return "posterior median";
     if (options.rule == DenoiseRule::sureLet)
         return "SURE-LET";
-    if (options.rule == DenoiseRule::automatic)
+    if (options.rule == DenoiseRule::automatic && !options.threshold)
         return "chosen by risk";
-    return nameOf(options.thresholding.value_or(BandShrinker::ownFunction(options.rule)));
+    const DenoiseRule rule = options.threshold ? DenoiseRule::universal : options.rule;
+    return nameOf(options.thresholding.value_or(BandShrinker::ownFunction(rule)));
 }
 
 std::vector<std::string> denoiseWaveletNames() {

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Blind wavelet denoising of one signal: the noise level and the thresholds come from the data.
@@ -90,6 +91,14 @@ struct DenoiseOptions {
     DenoiseNoise noise = DenoiseNoise::automatic;
     double sigma = 0.0;     // the noise deviation when noise is given: finite, >= 0
     int shifts = allShifts; // allShifts, or S >= 1 (at most N)
+    // A threshold given for every treated level, in the units of the orthonormal decimated
+    // transform's coefficients (wavethresh's manual policy, waveslim's manual.thresh), applied
+    // with the thresholding function (hard when none is given): the rule then chooses nothing
+    // and must be automatic or universal. Finite, >= 0.
+    std::optional<double> threshold;
+    // The detail levels that are shrunk, first to last (1 the finest, at most J); the others
+    // are kept as they are. None: every level.
+    std::optional<std::pair<int, int>> treatLevels;
 };
 
 struct DenoiseResult {
@@ -107,10 +116,13 @@ struct DenoiseResult {
     std::string caution;
 };
 
-// Denoises samples (at least 2, all finite). Throws std::invalid_argument with a message naming
-// the option for an unknown wavelet, levels < 1 or above maxDenoiseLevels, shifts < 0 or above N,
-// a given sigma that is negative or not finite, block, sureLet or automatic with a thresholding
-// function, or samples that are too few or not finite. std::bad_alloc passes through.
+// Denoises samples (at least 2, all finite). Throws DenoiseOptionError (a std::invalid_argument,
+// denoise/DenoiseOptionError.h) with a message naming the option for an unknown wavelet, levels
+// < 1 or above maxDenoiseLevels, shifts < 0 or above N, a given sigma or threshold that is
+// negative or not finite, a threshold with a rule other than automatic or universal, treated
+// levels that are no range within 1 .. J, block, sureLet or automatic with a thresholding
+// function; std::invalid_argument for samples that are too few or not finite. std::bad_alloc
+// passes through.
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options);
 // The same, in the caller's workspace (denoise/DenoiseWorkspace.h): its buffers, kept from call to
 // call, and its threads; the same bits for every thread count. The overload above runs on one

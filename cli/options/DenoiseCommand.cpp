@@ -2,6 +2,8 @@
 
 #include "cli/options/CommandLine.h"
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseChoices.h"
+#include "denoise/DenoiseOptionError.h"
 #include "denoise/DenoiseWorkspace.h"
 #include "io/CliError.h"
 #include "io/SignalFile.h"
@@ -25,8 +27,11 @@ Denoising:
   risk, or the input itself where doing nothing has the least. --noise takes auto (the default:
   the finest band's quietest part, robust to signal in some of it), mad (the finest band's
   median absolute deviation / 0.6745), level-mad (the same per level, for coloured noise) or a
-  noise deviation; --shifts takes 1 (the decimated transform), S (cycle
-  spinning over S shifts) or all (the stationary transform); --levels N or auto. --verbose
+  noise deviation; --shifts takes 1 (the decimated transform), S (cycle spinning over S shifts)
+  or all (the stationary transform); --levels N or auto. --threshold T thresholds every treated
+  level at T (in the units of the orthonormal transform's coefficients, with --thresholding's
+  function, hard by default) instead of a rule's threshold; --treat-levels A-B shrinks the
+  levels A to B only (1 the finest) and keeps the others. --verbose
   prints the method, and the noise deviation and threshold per level, on standard error. A
   --levels beyond what the input allows is a usage error (status 2), an input of fewer than 2
   samples an input error (status 1); --shifts S of at least the number of samples runs all
@@ -37,6 +42,18 @@ Denoising:
   wshrink-cli --denoise examples/doppler-noisy.txt -c examples/doppler.txt -o out.txt
   wshrink-cli --rule sure --shifts 1 --verbose signal.txt -o out.txt
 )";
+
+// "a, b or c" from the engine's table of the option's names; "a, b, c or a deviation" for one that
+// takes a number too.
+std::string choiceHelp(std::string_view option) {
+    const DenoiseChoice& choice = denoiseChoice(option);
+    std::string text;
+    for (std::size_t k = 0; k < choice.names.size(); ++k) {
+        const bool last = k + 1 == choice.names.size() && !choice.alsoNumber;
+        text += (k == 0 ? "" : last ? " or " : ", ") + std::string(choice.names[k]);
+    }
+    return choice.alsoNumber ? text + " or a deviation" : text;
+}
 
 // Names a value through the denoiser's own parser, as a usage error.
 template <typename Parse> auto named(const char* option, const std::string& text, Parse parse) {
@@ -49,6 +66,20 @@ template <typename Parse> auto named(const char* option, const std::string& text
 
 bool given(const CLI::Option* option) {
     return option->count() > 0;
+}
+
+// FIRST-LAST or one level N, counting from 1 (the finest).
+std::pair<int, int> levelRange(const std::string& text) {
+    const std::size_t dash = text.find('-', 1);
+    const char* option = "--treat-levels";
+    const int first = CommandLine::integerValue(option, text.substr(0, dash));
+    const int last = dash == std::string::npos
+                         ? first
+                         : CommandLine::integerValue(option, text.substr(dash + 1));
+    if (first < 1 || last < first)
+        throw CliError(CliError::usage, "--treat-levels: '" + text +
+                                            "' is no range of levels FIRST-LAST from 1 (1-4, 2)");
+    return {first, last};
 }
 
 DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
@@ -91,6 +122,13 @@ DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
             throw CliError(CliError::usage,
                            "--shifts: '" + typed.shifts + "' is below 1 (a number >= 1 or all)");
     }
+    if (given(typed.thresholdGiven))
+        options.threshold = CommandLine::numberValue("--threshold", typed.threshold);
+    if (given(typed.treatLevelsGiven))
+        options.treatLevels = levelRange(typed.treatLevels);
+    if (options.threshold && given(typed.ruleGiven))
+        throw CliError(CliError::usage,
+                       "--threshold takes the place of the rule: give either, not both");
     if (options.levels && *options.levels < 1)
         throw CliError(CliError::usage,
                        "--levels: '" + typed.levels + "' is below 1 (a number >= 1 or auto)");
@@ -120,13 +158,20 @@ std::string noiseText(const DenoiseOptions& options) {
     return "noise " + std::string(nameOf(options.noise));
 }
 
+std::string ruleText(const DenoiseOptions& options) {
+    std::string text = options.threshold ? "threshold given" : std::string(nameOf(options.rule));
+    if (options.treatLevels)
+        text += ", levels " + std::to_string(options.treatLevels->first) + "-" +
+                std::to_string(options.treatLevels->second) + " treated";
+    return text;
+}
+
 void printEstimates(const DenoiseOptions& options, const DenoiseResult& result) {
     const std::string function(shrinkageName(options));
     std::fprintf(stderr, "denoise: %s, %s, %s, %s, %s, %s, %s\n", options.wavelet.c_str(),
                  levelsText(options, result.levels).c_str(),
                  std::string(nameOf(options.boundary)).c_str(), shiftsText(options.shifts).c_str(),
-                 std::string(nameOf(options.rule)).c_str(), function.c_str(),
-                 noiseText(options).c_str());
+                 ruleText(options).c_str(), function.c_str(), noiseText(options).c_str());
     if (!result.noise.empty())
         std::fprintf(stderr, "noise: %s\n", result.noise.c_str());
     if (!result.choice.empty())
@@ -147,7 +192,7 @@ int threadsFor(std::size_t n, int requested) {
 
 void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
     const char* group = "Denoising";
-    const auto option = [&](const char* name, std::string& text, const char* help,
+    const auto option = [&](const char* name, std::string& text, const std::string& help,
                             const char* type) {
         return app.add_option(name, text, help)->type_name(type)->group(group);
     };
@@ -155,15 +200,16 @@ void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
     typed.waveletGiven =
         option("--wavelet", typed.wavelet, "haar, db1-db30, sym2-sym30, coif1-coif5", "NAME");
     typed.levelsGiven = option("--levels", typed.levels, "Transform depth: N or auto", "N|auto");
-    typed.boundaryGiven = option("--boundary", typed.boundary, "periodic or symmetric", "B");
-    typed.ruleGiven =
-        option("--rule", typed.rule,
-               "auto, universal, sure, bayes, minimax, block, ebayes or sure-let", "RULE");
+    typed.boundaryGiven = option("--boundary", typed.boundary, choiceHelp("boundary"), "B");
+    typed.ruleGiven = option("--rule", typed.rule, choiceHelp("rule"), "RULE");
     typed.thresholdingGiven =
-        option("--thresholding", typed.thresholding, "hard, soft or garrote", "F");
-    typed.noiseGiven =
-        option("--noise", typed.noise, "auto, mad, level-mad or a deviation", "SIGMA");
+        option("--thresholding", typed.thresholding, choiceHelp("thresholding"), "F");
+    typed.noiseGiven = option("--noise", typed.noise, choiceHelp("noise"), "SIGMA");
     typed.shiftsGiven = option("--shifts", typed.shifts, "1, a number of shifts, or all", "S|all");
+    typed.thresholdGiven = option("--threshold", typed.threshold,
+                                  "A threshold for every level instead of the rule's", "T");
+    typed.treatLevelsGiven =
+        option("--treat-levels", typed.treatLevels, "The levels to shrink (1 the finest)", "A-B");
     typed.threadsGiven =
         option("--threads", typed.threads, "Threads per signal (default: cores)", "N");
     app.add_flag("--verbose", typed.verbose, "Print the denoiser's estimates on standard error")
@@ -178,7 +224,8 @@ void DenoiseCommand::convert(const CLI::App& app, const Typed& typed, CliOptions
     const bool selected = typed.denoise || given(typed.waveletGiven) || given(typed.levelsGiven) ||
                           given(typed.boundaryGiven) || given(typed.ruleGiven) ||
                           given(typed.thresholdingGiven) || given(typed.noiseGiven) ||
-                          given(typed.shiftsGiven);
+                          given(typed.shiftsGiven) || given(typed.thresholdGiven) ||
+                          given(typed.treatLevelsGiven);
     options.verbose = typed.verbose;
     if (given(typed.threadsGiven)) {
         options.threads = CommandLine::integerValue("--threads", typed.threads);
@@ -224,6 +271,8 @@ void DenoiseCommand::run(const WSeries& source, const CliOptions& options, WSeri
     try {
         DenoiseWorkspace workspace(threadsFor(samples.size(), options.threads));
         denoised = denoise(samples, running, workspace);
+    } catch (const DenoiseOptionError& error) {
+        throw CliError(CliError::usage, std::string("--") + error.what());
     } catch (const std::invalid_argument& error) {
         throw CliError(CliError::inputOutput, "cannot denoise " +
                                                   SignalFile::describe(options.input) + ": " +

@@ -15,9 +15,11 @@ public:
     struct Typed {
         bool denoise = false;
         bool verbose = false;
-        std::string wavelet, levels, boundary, rule, thresholding, noise, shifts, threads;
+        std::string wavelet, levels, boundary, rule, thresholding, noise, shifts, threads,
+            threshold, treatLevels;
         const CLI::Option *waveletGiven, *levelsGiven, *boundaryGiven, *ruleGiven,
-            *thresholdingGiven, *noiseGiven, *shiftsGiven, *threadsGiven;
+            *thresholdingGiven, *noiseGiven, *shiftsGiven, *threadsGiven, *thresholdGiven,
+            *treatLevelsGiven;
     };
 
     static void declare(CLI::App& app, Typed& typed);

@@ -1,5 +1,6 @@
 #include "denoise/Denoise.h"
 #include "denoise/DecimatedTransform.h"
+#include "denoise/DenoiseOptionError.h"
 #include "tests/denoise/DenoiseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@ struct BadOptions {
     std::size_t n;
     std::function<void(DenoiseOptions&)> set;
     const char* message;
+    bool option = true; // a DenoiseOptionError, not an error of the samples
 };
 
 TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
@@ -47,7 +49,26 @@ TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
              o.thresholding = DenoiseThresholding::hard;
          },
          "thresholding: the block rule shrinks whole blocks and takes no thresholding function"},
-        {"one sample", 1, [](DenoiseOptions&) {}, "denoising needs at least 2 samples, not 1"},
+        {"negative threshold", 64, [](DenoiseOptions& o) { o.threshold = -1; },
+         "threshold: -1 is not a finite number >= 0"},
+        {"threshold with a rule", 64,
+         [](DenoiseOptions& o) {
+             o.threshold = 1;
+             o.rule = DenoiseRule::sure;
+         },
+         "threshold: a given threshold takes the place of the sure rule; give no rule"},
+        {"treated levels upside down", 64,
+         [](DenoiseOptions& o) {
+             o.treatLevels = {{2, 1}};
+         },
+         "treat-levels: 2-1 is no range of levels from 1"},
+        {"treated levels past the depth", 64,
+         [](DenoiseOptions& o) {
+             o.treatLevels = {{1, 4}};
+         },
+         "treat-levels: 4 is beyond the 3 levels of the transform"},
+        {"one sample", 1, [](DenoiseOptions&) {}, "denoising needs at least 2 samples, not 1",
+         false},
     };
     for (const BadOptions& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,11 +80,55 @@ TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
+            EXPECT_EQ(dynamic_cast<const DenoiseOptionError*>(&error) != nullptr, c.option);
         }
     }
     std::vector<double> samples(64, 1.0);
     samples[10] = std::numeric_limits<double>::infinity();
     EXPECT_THROW(denoise(samples, {}), std::invalid_argument);
+}
+
+// A given threshold equal to the universal rule's gives its result to the bit, decimated and
+// stationary (whose bands are in other units); the treated levels are shrunk and the others kept.
+TEST(DenoiseTest, AGivenThresholdAndTheTreatedLevelsActWhereTheRuleWould) {
+    const std::size_t n = 1024;
+    std::vector<double> noisy = heavisine(n);
+    const std::vector<double> noise = gaussianNoise(n, 0.3, 7);
+    for (std::size_t i = 0; i < n; ++i)
+        noisy[i] += noise[i];
+    for (const int shifts : {1, DenoiseOptions::allShifts}) {
+        SCOPED_TRACE(shifts);
+        DenoiseOptions rule;
+        rule.rule = DenoiseRule::universal;
+        rule.noise = DenoiseNoise::given;
+        rule.sigma = 0.3;
+        rule.shifts = shifts;
+        rule.boundary = DenoiseBoundary::periodic;
+        rule.levels = 5;
+        const DenoiseResult universal = denoise(noisy, rule);
+        DenoiseOptions given = rule;
+        given.rule = DenoiseRule::automatic;
+        given.threshold = universal.threshold[0];
+        EXPECT_EQ(denoise(noisy, given).samples, universal.samples);
+        DenoiseOptions every = rule;
+        every.treatLevels = {{1, 5}};
+        EXPECT_EQ(denoise(noisy, every).samples, universal.samples);
+    }
+    DenoiseOptions coarse;
+    coarse.shifts = 1;
+    coarse.boundary = DenoiseBoundary::periodic;
+    coarse.levels = 5;
+    coarse.treatLevels = {{2, 5}};
+    const DenoiseResult kept = denoise(noisy, coarse);
+    EXPECT_EQ(kept.threshold[0], 0.0);
+    EXPECT_GT(kept.threshold[1], 0.0);
+    const WaveletFilter filter = WaveletFilter::named(coarse.wavelet);
+    const DecimatedBands in = DecimatedTransform::forward(noisy, filter, 5, coarse.boundary);
+    const DecimatedBands out =
+        DecimatedTransform::forward(kept.samples, filter, 5, coarse.boundary);
+    for (std::size_t i = 0; i < in.detail[0].size(); ++i)
+        EXPECT_NEAR(out.detail[0][i], in.detail[0][i], 1e-12);
+    EXPECT_NE(out.detail[1], in.detail[1]);
 }
 
 TEST(DenoiseTest, NamesRoundTripAndUnknownOnesListTheAcceptedOnes) {
