@@ -1,5 +1,6 @@
 #include "denoise/AutomaticDenoiser.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -11,33 +12,47 @@ namespace {
 constexpr double penaltyPerWeight = 4.0;
 constexpr double weightsPerBand = 2.0;
 
+// The risks are taken in units of the largest sigma_j, so that they neither overflow nor
+// underflow for samples near the ends of the double range.
+double largestSigma(const DenoiseResult& result) {
+    double largest = 0.0;
+    for (const double sigma : result.sigma)
+        largest = std::max(largest, sigma);
+    return largest;
+}
+
 // sum_j sigma_j^2 n_j + sigma_J^2 n_J: the risk of the input itself.
-double inputRisk(const DenoiseResult& result, std::size_t n) {
+double inputRisk(const DenoiseResult& result, std::size_t n, double unit) {
     const auto size = static_cast<double>(n);
     double risk = 0.0;
-    for (std::size_t j = 0; j < result.sigma.size(); ++j)
-        risk += result.sigma[j] * result.sigma[j] * std::ldexp(size, -static_cast<int>(j + 1));
-    const double last = result.sigma.back();
+    for (std::size_t j = 0; j < result.sigma.size(); ++j) {
+        const double sigma = result.sigma[j] / unit;
+        risk += sigma * sigma * std::ldexp(size, -static_cast<int>(j + 1));
+    }
+    const double last = result.sigma.back() / unit;
     return risk + last * last * std::ldexp(size, -static_cast<int>(result.sigma.size()));
 }
 
-double steinRisk(std::span<const double> y, const DenoiseResult& result) {
+double steinRisk(std::span<const double> y, const DenoiseResult& result, double unit) {
     const auto size = static_cast<double>(y.size());
     double risk = 0.0;
-    for (std::size_t i = 0; i < y.size(); ++i)
-        risk += (result.samples[i] - y[i]) * (result.samples[i] - y[i]);
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        const double change = result.samples[i] / unit - y[i] / unit;
+        risk += change * change;
+    }
     for (std::size_t j = 0; j < result.sigma.size(); ++j) {
         const double count = std::ldexp(size, -static_cast<int>(j + 1));
-        risk += result.sigma[j] * result.sigma[j] * (2.0 * result.degrees[j] - count);
+        const double sigma = result.sigma[j] / unit;
+        risk += sigma * sigma * (2.0 * result.degrees[j] - count);
     }
-    const double last = result.sigma.back();
+    const double last = result.sigma.back() / unit;
     return risk + last * last * std::ldexp(size, -static_cast<int>(result.sigma.size()));
 }
 
-double fittingPenalty(const DenoiseResult& result) {
+double fittingPenalty(const DenoiseResult& result, double unit) {
     double penalty = 0.0;
     for (const double sigma : result.sigma)
-        penalty += penaltyPerWeight * weightsPerBand * sigma * sigma;
+        penalty += penaltyPerWeight * weightsPerBand * (sigma / unit) * (sigma / unit);
     return penalty;
 }
 
@@ -87,14 +102,18 @@ DenoiseResult denoiseAutomatically(std::span<const double> samples, const Denois
     candidate.thresholding.reset();
     DenoiseResult let = denoise(samples, candidate, workspace);
 
-    const double none = inputRisk(let, samples.size());
-    const double hardRisk = steinRisk(samples, hard);
-    const double letRisk = steinRisk(samples, let) + fittingPenalty(let);
-    const double unit = none / static_cast<double>(samples.size());
+    const double unit = largestSigma(let);
+    if (!(unit > 0.0)) {
+        hard.choice = "universal hard (no noise to remove)";
+        return hard;
+    }
+    const double none = inputRisk(let, samples.size(), unit);
+    const double hardRisk = steinRisk(samples, hard, unit);
+    const double letRisk = steinRisk(samples, let, unit) + fittingPenalty(let, unit);
     const std::string risks = " (Stein risk as a share of the input's: universal hard " +
                               number("%.4f", hardRisk / none) + ", SURE-LET " +
                               number("%.4f", letRisk / none) + ", the input 1)";
-    if (!(unit > 0.0) || (hardRisk <= letRisk && hardRisk < none)) {
+    if (hardRisk <= letRisk && hardRisk < none) {
         hard.choice = "universal hard" + risks;
         return hard;
     }

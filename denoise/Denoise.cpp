@@ -163,13 +163,6 @@ DenoiseResult cycleSpun(std::span<const double> signal, const WaveletFilter& fil
     return first;
 }
 
-// x followed by x reversed: one period of the half-sample symmetric extension.
-std::vector<double> symmetricPeriod(std::span<const double> x) {
-    std::vector<double> out(x.begin(), x.end());
-    out.insert(out.end(), x.rbegin(), x.rend());
-    return out;
-}
-
 // An unknown name is an option the denoiser cannot take.
 WaveletFilter filterNamed(const std::string& name) {
     try {
@@ -324,10 +317,11 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
         result =
             decimated(samples, filter, levels, options.boundary, options, {n, n}, workspace.pool());
     } else {
-        const std::vector<double> extended =
-            options.boundary == DenoiseBoundary::symmetric
-                ? symmetricPeriod(samples)
-                : std::vector<double>(samples.begin(), samples.end());
+        // The workspace's, whose memory stays from call to call.
+        std::vector<double>& extended = workspace.extended;
+        extended.assign(samples.begin(), samples.end());
+        if (options.boundary == DenoiseBoundary::symmetric)
+            extended.insert(extended.end(), samples.rbegin(), samples.rend());
         const Lengths lengths = {n, extended.size()};
         result = options.shifts == DenoiseOptions::allShifts
                      ? stationary(extended, filter, levels, options, lengths, workspace)

@@ -22,6 +22,9 @@ public:
     // The helpers, none for one thread.
     WorkerPool* pool() const { return workers.get(); }
 
+    // The signal as the transforms with shifts take it (followed by its mirror image with the
+    // symmetric boundary), the stationary bands and the restored signal.
+    std::vector<double> extended;
     StationaryBands bands;
     std::vector<double> restored;
 

@@ -49,7 +49,9 @@ done
 
 missing=()
 for p in "${wanted[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    # A package whose trigger is running (another install's desktop entry, say) is installed.
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null |
+        grep -Eq "install ok (installed|triggers-awaited|triggers-pending)" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

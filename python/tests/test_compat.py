@@ -31,6 +31,26 @@ def test_wavelet_objects_and_pywavelets_keywords():
         wshrink.denoise(SIGNALS, wavelet=4)
 
 
+@pytest.mark.parametrize("wavelet", ["haar", "db3", "sym5", "coif2"])
+def test_the_symmetric_mode_is_pywavelets(wavelet):
+    x = RNG.standard_normal((3, 101, 4))  # odd signals along a middle axis
+    for level in (None, 1, 3):
+        expected = pywt.wavedec(x, wavelet, "symmetric", level=level, axis=-2)
+        coeffs = wshrink.wavedec(x, wavelet, mode="symmetric", level=level, axis=-2)
+        assert [c.shape for c in coeffs] == [e.shape for e in expected]
+        assert all(np.allclose(c, e, atol=1e-12) for c, e in zip(coeffs, expected))
+        rebuilt = wshrink.waverec(coeffs, wavelet, mode="symmetric", axis=-2)
+        assert np.allclose(rebuilt, pywt.waverec(expected, wavelet, "symmetric", axis=-2),
+                           atol=1e-12)
+    single = x[0, :, 0].astype(np.float32)
+    coeffs = wshrink.wavedec(single, wavelet, mode="symmetric", level=2)
+    assert all(c.dtype == np.float32 for c in coeffs)
+    assert np.allclose(wshrink.waverec(coeffs, wavelet, mode="symmetric")[:101], single,
+                       atol=1e-5)
+    with pytest.raises(ValueError, match="x holds NaN at flat index 1"):
+        wshrink.wavedec([0.0, np.nan, 1.0], wavelet, mode="symmetric")
+
+
 # (scikit-image's keywords, wshrink's own for the same)
 ALIASES = {
     "sigma": (dict(sigma=0.3), dict(noise=0.3)),

@@ -92,3 +92,6 @@ def test_mypy_checks_programs_against_the_installed_package(tmp_path):
                            env=environment, cwd=tmp_path, timeout=240)
     assert wrong.returncode == 1 and "wrong.py:4: error" in wrong.stdout, wrong.stdout
     assert "wrong.py:5: error" in wrong.stdout, wrong.stdout
+    package = subprocess.run(common + ["-p", "wshrink"], capture_output=True, text=True,
+                             env=environment, cwd=tmp_path, timeout=240)
+    assert package.returncode == 0, package.stdout

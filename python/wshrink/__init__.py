@@ -31,12 +31,12 @@ matter; with one shift it moves where the thresholds fall, and it is kept becaus
 from __future__ import annotations
 
 import os
-from typing import Any, Literal, Sequence, TypedDict, Union, overload
+from typing import Any, Literal, Sequence, TypedDict, Union, cast, overload
 
 import numpy as np
 import numpy.typing as npt
 
-from . import _wshrink
+from . import _symmetric, _wshrink
 from ._wshrink import EngineWarning, __version__
 
 __all__ = [
@@ -297,13 +297,30 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
         threshold=np.moveaxis(thresholds, axis, -1).astype(np.float64))
     for key, found in texts.items():
         info_of[key] = str(found[0]) if a.ndim == 1 else np.array(found, object).reshape(lead)
-    return estimate, DenoiseInfo(**info_of)  # type: ignore[typeddict-item]
+    return estimate, cast(DenoiseInfo, info_of)
 
 
-def _periodization(mode: str) -> None:
-    if mode != "periodization":
-        raise ValueError(f"mode must be 'periodization' (the periodic transform that wshrink "
-                         f"computes exactly), not {mode!r}")
+def _mode(mode: str) -> bool:
+    """Whether mode asks for PyWavelets' symmetric transform instead of the periodic one."""
+    if mode not in ("periodization", "symmetric"):
+        raise ValueError(f"mode must be 'periodization' (the engine's periodic transform) or "
+                         f"'symmetric' (PyWavelets' symmetric extension), not {mode!r}")
+    return mode == "symmetric"
+
+
+def _finite_floats(a: np.ndarray, name: str) -> np.ndarray:
+    """a as floats (float32 kept), refusing what the engine refuses: empty, NaN, infinity."""
+    if a.ndim == 0 or a.size == 0:
+        raise ValueError(f"{name} must be a non-empty array of samples")
+    if a.dtype.kind not in "biuf":
+        raise TypeError(f"{name} must hold real numbers, not {a.dtype}")
+    floats = a if a.dtype in (np.float32, np.float64) else a.astype(np.float64)
+    bad = np.flatnonzero(~np.isfinite(floats))
+    if bad.size:
+        kind = "NaN" if np.isnan(floats.flat[bad[0]]) else "infinity"
+        raise ValueError(f"{name} holds {kind} at flat index {bad[0]}; only finite samples can "
+                         "be transformed")
+    return floats
 
 
 def wavedec(x: Samples, wavelet: Any, levels: int | None = None, *, axis: int = -1,
@@ -316,18 +333,25 @@ def wavedec(x: Samples, wavelet: Any, levels: int | None = None, *, axis: int = 
         pywt.dwt_max_level(n, filter length). Levels beyond that warn as PyWavelets does;
         levels whose padded length falls below the filter length raise ValueError.
     axis: the axis along which each signal lies.
-    mode: 'periodization' only (PyWavelets' name of this transform); another raises ValueError.
+    mode: 'periodization' (the engine's periodic transform) or 'symmetric' (PyWavelets'
+        default: half-sample symmetric extension, bands of (n + L - 1) // 2 coefficients,
+        computed in x's float type); another raises ValueError.
 
-    Returns [cA_levels, cD_levels, ..., cD_1] (float32 for float32 x, else float64): a level
-    halves its input, rounding up (an odd length is padded by repeating its last sample). Equal
-    to PyWavelets to rounding and to the difference of the two filter tables.
+    Returns [cA_levels, cD_levels, ..., cD_1] (float32 for float32 x, else float64). In
+    'periodization' a level halves its input, rounding up (an odd length is padded by
+    repeating its last sample). Equal to PyWavelets to rounding and to the difference of the
+    two filter tables.
     Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity.
     """
-    _periodization(mode)
+    symmetric = _mode(mode)
     if level is not None and levels is not None:
         raise TypeError("wavedec got both levels= and level=: give one of them")
     depth = level if level is not None else levels
     a, name = _samples(x), _wavelet_name(wavelet)
+    if symmetric:
+        moved = np.moveaxis(_finite_floats(a, "x"), axis, -1)
+        bands = _symmetric.wavedec(moved, *_filters(name), depth)
+        return [np.moveaxis(b, -1, axis) for b in bands]
     if not _is_float32(a):
         return _wshrink.wavedec(a, name, depth, axis=axis)
     return _in_float32_blocks([a], axis, -1,
@@ -341,15 +365,22 @@ def waverec(coeffs: Sequence[Samples], wavelet: Any, *, axis: int = -1,
     coeffs: [cA_n, cD_n, ..., cD_1] as wavedec returns them; an approximation one longer than
         the detail band after it loses its last coefficient first, as in PyWavelets.
     wavelet: a name or an object with one, as for wavedec.
-    mode: 'periodization' only.
+    mode: 'periodization' or 'symmetric', as the bands were made.
 
-    Returns the signal of 2 * len(cD_1) samples along axis (len(cA_n) for a list of one),
-    float32 when every band is float32, else float64.
+    Returns the signal of 2 * len(cD_1) samples along axis in 'periodization' (len(cA_n) for
+    a list of one), 2 * len(cD_1) - L + 2 in 'symmetric'; float32 when every band is float32,
+    else float64.
     Raises TypeError for a non-real dtype or a coeffs that is not a list, ValueError for empty
     bands, NaN or infinity, or band lengths that no decomposition gives.
     """
-    _periodization(mode)
+    symmetric = _mode(mode)
     name = _wavelet_name(wavelet)
+    if symmetric:
+        if not isinstance(coeffs, (list, tuple)) or not coeffs:
+            raise TypeError("coeffs must be a non-empty list of arrays, as wavedec returns")
+        bands = [np.moveaxis(_finite_floats(_samples(c, f"coeffs[{i}]"), f"coeffs[{i}]"), axis, -1)
+                 for i, c in enumerate(coeffs)]
+        return np.moveaxis(_symmetric.waverec(bands, *_filters(name)), -1, axis)
     if not isinstance(coeffs, (list, tuple)):
         return _wshrink.waverec(coeffs, name, axis=axis)
     bands = [_samples(c, f"coeffs[{i}]") for i, c in enumerate(coeffs)]

@@ -66,11 +66,11 @@ def _open(path: str, name: str | None):
     """The array of signals stored at path: a zarr store (a folder, or name within one) or a
     dataset of an HDF5 file, with the file object that must stay open while it is read."""
     if os.path.isdir(path):
-        import zarr
+        import zarr  # type: ignore[import]
 
         group = zarr.open(path, mode="r")
         return (group if name is None else group[name]), None
-    import h5py
+    import h5py  # type: ignore[import]
 
     if name is None:
         raise ValueError(f"{path}: an HDF5 file needs the name of its dataset")

@@ -137,6 +137,14 @@ TEST(AutomaticDenoiserTest, ChoosesByRiskAndBacksOffToTheInput) {
         if (std::string(c.chosen) == "the input, unchanged") {
             EXPECT_EQ(result.samples, y);
         }
+        // The risks are compared in noise units: near the ends of the double range too.
+        for (const double scale : {1e300, 1e-300}) {
+            std::vector<double> scaled = y;
+            for (double& x : scaled)
+                x *= scale;
+            options.sigma = c.sigma * scale;
+            EXPECT_EQ(denoise(scaled, options).choice.rfind(c.chosen, 0), 0u) << scale;
+        }
     }
 }
 

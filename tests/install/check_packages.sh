@@ -20,6 +20,10 @@ trap 'purge; rm -rf "$scratch"' EXIT
 step() { echo "== $*"; }
 fail() { echo "FAILED: $*"; exit 1; }
 
+# One run at a time on a machine: the packages install into the system.
+exec 9>/tmp/wshrink-package-test.lock
+flock 9
+
 step "building the packages"
 WSHRINK_PACKAGE_BUILD="$build/package" WSHRINK_PACKAGE_OUT="$scratch/out" \
     "$source/scripts/package.sh" >"$scratch/package.log" 2>&1 || { cat "$scratch/package.log"; exit 1; }
@@ -60,9 +64,6 @@ purge_and_check() {
     done <"$scratch/files.txt"
     rm "$scratch/files.txt"
 }
-
-exec 9>/tmp/wshrink-package-test.lock
-flock 9
 
 step "the command-line tool alone"
 install_alone libwshrink0 wshrink-cli

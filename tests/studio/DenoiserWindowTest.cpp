@@ -231,4 +231,20 @@ TEST_F(DenoiserWindowTest, ADroppedFileOpensAndLeadsTheRecentFiles) {
     EXPECT_EQ(window.recentMenu->actions().first()->text(), path);
 }
 
+TEST_F(DenoiserWindowTest, ThePlotExportsAsAPngPictureOrAnSvgDrawing) {
+    window.resize(900, 500);
+    window.show();
+    window.openFile(QString::fromStdString(samplesFile("in.txt", 300)));
+    settle();
+    const std::string png = dir.file("plot.png"), svg = dir.file("plot.svg");
+    saves = {QString::fromStdString(png), QString::fromStdString(svg)};
+    window.exportPlotAction->trigger();
+    window.exportPlotAction->trigger();
+    EXPECT_TRUE(TempDir::read(png).starts_with("\x89PNG"));
+    const std::string drawing = TempDir::read(svg);
+    EXPECT_NE(drawing.find("<svg"), std::string::npos);
+    EXPECT_NE(drawing.find("in.txt"), std::string::npos) << "the legend names the file";
+    EXPECT_TRUE(errors.empty());
+}
+
 } // namespace
