@@ -190,31 +190,7 @@ void check(std::span<const double> samples, const DenoiseOptions& options, int m
     if (options.shifts < 0 || static_cast<std::size_t>(options.shifts) > n)
         throw DenoiseOptionError("shifts: " + std::to_string(options.shifts) + " is outside 1 .. " +
                                  std::to_string(n) + " (the number of samples), or all");
-    if (options.noise == DenoiseNoise::given &&
-        !(std::isfinite(options.sigma) && options.sigma >= 0))
-        throw DenoiseOptionError("noise: the given deviation " + number(options.sigma) +
-                                 " is not a finite number >= 0");
-    if (options.threshold && !(std::isfinite(*options.threshold) && *options.threshold >= 0))
-        throw DenoiseOptionError("threshold: " + number(*options.threshold) +
-                                 " is not a finite number >= 0");
-    if (options.threshold && options.rule != DenoiseRule::automatic &&
-        options.rule != DenoiseRule::universal)
-        throw DenoiseOptionError("threshold: a given threshold takes the place of the " +
-                                 std::string(nameOf(options.rule)) + " rule; give no rule");
-    if (options.treatLevels && (options.treatLevels->first < 1 ||
-                                options.treatLevels->first > options.treatLevels->second))
-        throw DenoiseOptionError("treat-levels: " + std::to_string(options.treatLevels->first) +
-                                 "-" + std::to_string(options.treatLevels->second) +
-                                 " is no range of levels from 1");
-    if (options.rule == DenoiseRule::block && options.thresholding)
-        throw DenoiseOptionError("thresholding: the block rule shrinks whole blocks and takes "
-                                 "no thresholding function");
-    if ((options.rule == DenoiseRule::sureLet ||
-         (options.rule == DenoiseRule::automatic && !options.threshold)) &&
-        options.thresholding)
-        throw DenoiseOptionError("thresholding: the " + std::string(nameOf(options.rule)) +
-                                 " rule chooses its own shrinkage and takes no thresholding "
-                                 "function");
+    checkDenoiseOptions(options);
 }
 
 template <typename Enum, std::size_t M>
@@ -265,6 +241,40 @@ constexpr std::array<std::pair<std::string_view, DenoiseThresholding>, 3> thresh
 }};
 
 } // namespace
+
+void checkDenoiseOptions(const DenoiseOptions& options) {
+    filterNamed(options.wavelet);
+    if (options.levels && *options.levels < 1)
+        throw DenoiseOptionError("levels: " + std::to_string(*options.levels) + " is below 1");
+    if (options.shifts < 0)
+        throw DenoiseOptionError("shifts: " + std::to_string(options.shifts) +
+                                 " is below 1 (or all)");
+    if (options.noise == DenoiseNoise::given &&
+        !(std::isfinite(options.sigma) && options.sigma >= 0))
+        throw DenoiseOptionError("noise: the given deviation " + number(options.sigma) +
+                                 " is not a finite number >= 0");
+    if (options.threshold && !(std::isfinite(*options.threshold) && *options.threshold >= 0))
+        throw DenoiseOptionError("threshold: " + number(*options.threshold) +
+                                 " is not a finite number >= 0");
+    if (options.threshold && options.rule != DenoiseRule::automatic &&
+        options.rule != DenoiseRule::universal)
+        throw DenoiseOptionError("threshold: a given threshold takes the place of the " +
+                                 std::string(nameOf(options.rule)) + " rule; give no rule");
+    if (options.treatLevels && (options.treatLevels->first < 1 ||
+                                options.treatLevels->first > options.treatLevels->second))
+        throw DenoiseOptionError("treat-levels: " + std::to_string(options.treatLevels->first) +
+                                 "-" + std::to_string(options.treatLevels->second) +
+                                 " is no range of levels from 1");
+    if (options.rule == DenoiseRule::block && options.thresholding)
+        throw DenoiseOptionError("thresholding: the block rule shrinks whole blocks and takes "
+                                 "no thresholding function");
+    if ((options.rule == DenoiseRule::sureLet ||
+         (options.rule == DenoiseRule::automatic && !options.threshold)) &&
+        options.thresholding)
+        throw DenoiseOptionError("thresholding: the " + std::string(nameOf(options.rule)) +
+                                 " rule chooses its own shrinkage and takes no thresholding "
+                                 "function");
+}
 
 int maxDenoiseLevels(std::size_t n, const DenoiseOptions& options) {
     const auto taps = static_cast<std::size_t>(filterNamed(options.wavelet).length());

@@ -137,6 +137,13 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
 // thresholds, takes a moment; denoise itself runs S = n literally.
 int practicalShifts(std::size_t n, const DenoiseOptions& options);
 
+// The checks of denoise() that need no samples, for a front end to make before it reads any:
+// throws DenoiseOptionError for an unknown wavelet, levels < 1, shifts < 0, a given sigma or
+// threshold that is negative or not finite, a threshold with a rule other than automatic or
+// universal, treated levels that are no range from 1, block, sureLet or automatic with a
+// thresholding function.
+void checkDenoiseOptions(const DenoiseOptions& options);
+
 // The deepest J the options allow for a signal of n samples: the largest J whose last split
 // still reads at least as many samples as the filter has taps, n / 2^(J-1) >= L, and 1 at least.
 // Throws std::invalid_argument for an unknown wavelet.

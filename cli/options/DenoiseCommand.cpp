@@ -132,9 +132,12 @@ DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
     if (options.levels && *options.levels < 1)
         throw CliError(CliError::usage,
                        "--levels: '" + typed.levels + "' is below 1 (a number >= 1 or auto)");
-    if (options.rule == DenoiseRule::block && options.thresholding)
-        throw CliError(CliError::usage, "--thresholding: the block rule shrinks whole blocks and "
-                                        "takes no thresholding function");
+    // The engine's own checks, before any input is read: a batch refuses once, as a usage error.
+    try {
+        checkDenoiseOptions(options);
+    } catch (const DenoiseOptionError& error) {
+        throw CliError(CliError::usage, std::string("--") + error.what());
+    }
     return options;
 }
 

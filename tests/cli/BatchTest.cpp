@@ -68,6 +68,17 @@ TEST_F(BatchTest, AllGoodIsSuccess) {
     EXPECT_EQ(outcome.err, "");
 }
 
+// The engine's checks of the options run before any file is read: a batch is refused once, as a
+// usage error, instead of every file failing alike.
+TEST_F(BatchTest, AnOptionTheDenoiserRefusesEndsTheBatchBeforeItStarts) {
+    const CliProcess::Outcome outcome =
+        cli({"--thresholding", "soft", "one.txt", "two.csv", "-o", "out"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "wshrink-cli: --thresholding: the auto rule chooses its own shrinkage "
+                           "and takes no thresholding function\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("out")));
+}
+
 // One INPUT and -o an existing directory: the result goes into it under the input's name, as with
 // several, where the run had failed on writing a file in the directory's place.
 TEST_F(BatchTest, OneInputGoesIntoTheDirectory) {
