@@ -133,3 +133,30 @@ def keys(half, seeds):
     return [(name, kind, start, length, noise, snr, seed)
             for name, kind, start, length in segments(half) for noise in NOISES
             for snr in INPUT_SNRS for seed in range(first, first + seeds)]
+
+
+def check():
+    """The split's invariants and the noise's scale, without the recordings: for the test run."""
+    tune = {name for name, _, _ in TUNE}
+    held = {name for name, _, _ in HELD_OUT}
+    assert not tune & held, f"recordings in both halves: {sorted(tune & held)}"
+    assert SEEDS["tune"] + 100 <= SEEDS["held-out"], "the halves' seeds overlap"
+    rng = np.random.default_rng(0)
+    for kind in NOISES:
+        variance = np.var(noise_of(kind, 1 << 16, rng))
+        assert 0.8 < variance < 1.2, f"{kind} noise has variance {variance}"
+    clean = np.sin(np.arange(1 << 17) * 0.01)  # longer than every segment's end
+    recordings = {name: clean for name in tune | held}
+    for half in HALVES:
+        for key in keys(half, 1)[:len(NOISES) * len(INPUT_SNRS)]:
+            signal, noisy = make_case(recordings, key)
+            snr = 10 * np.log10(np.sum(signal**2) / np.sum((noisy - signal) ** 2))
+            assert abs(snr - key[5]) < 1.5, f"{key}: input SNR {snr:.2f} dB"
+    print("quality_recordings: split and noise checked")
+
+
+if __name__ == "__main__":
+    import sys
+    if sys.argv[1:] != ["--check"]:
+        sys.exit("usage: quality_recordings.py --check (the benchmark is bench/quality)")
+    check()

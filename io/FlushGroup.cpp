@@ -57,7 +57,11 @@ int FlushGroup::flush(const std::vector<Waiting>& files) {
         const int fd = w.file->descriptor();
         if (fd < 0 || fstat(fd, &status) != 0 || !flushed.insert(status.st_dev).second)
             continue;
-        if (syncfs(fd) != 0)
+        // The file was written out as the others were; its fsync commits the file system's
+        // journal and flushes the disk's write cache, which makes every written-out file of the
+        // group durable (as git's batch mode relies on), without the other processes' writes
+        // that a syncfs would wait for.
+        if (fsync(fd) != 0)
             return errno;
     }
     return 0;
@@ -95,7 +99,7 @@ void FlushGroup::follow() {
     // The names themselves, once, for a batch that has ended.
     for (const std::string& directory : directories)
         if (const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
-            syncfs(fd);
+            fsync(fd);
             close(fd);
         }
 }

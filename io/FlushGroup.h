@@ -12,9 +12,10 @@ class ReplacingFile;
 
 // Puts the files of a batch in place with their flushes grouped, as git's core.fsyncMethod=batch
 // does: each file's contents are written out on its own (a ReplacingFile with deferred flushes,
-// prepared by its writer), then a thread of this object flushes the file system once for every
-// file handed over so far and only after that gives them their names, while the writers go on
-// with the next files. A crash leaves every result complete or absent, as with a flush per file;
+// prepared by its writer), then a thread of this object flushes once for every file handed over
+// so far (an fsync of one of them per file system, which commits the journal and the disk's write
+// cache) and only after that gives them their names, while the writers go on with the next
+// files. A crash leaves every result complete or absent, as with a flush per file;
 // a batch costs one flush per group instead of two per file.
 class FlushGroup {
 public:
@@ -29,8 +30,8 @@ public:
     // Takes a prepared file for target (as messages name it). Waits while `mostWaiting` files
     // wait already, which bounds the descriptors held open.
     void commitLater(std::unique_ptr<ReplacingFile> file, std::string target);
-    // Puts every file taken in place, flushes once more so that their names are on the disk too,
-    // and returns when that is done.
+    // Puts every file taken in place, flushes their directories so that the names are on the disk
+    // too, and returns when that is done.
     void finish();
 
     static constexpr std::size_t mostWaiting = 256;

@@ -51,8 +51,9 @@ public:
 
     // For a caller that flushes many files at once (a batch): prepare() then only writes the
     // contents out to the disk, without the flush of its write cache, and commit() leaves the
-    // directory unflushed. The caller must flush the whole file system (syncfs) after prepare()
-    // and before commit(), so that a name never appears before its contents are durable.
+    // directory unflushed. The caller must flush the file system (its journal and the disk cache,
+    // as an fsync of another file does) after prepare() and before commit(), so that a name never
+    // appears before its contents are durable.
     void deferFlushes() { deferred = true; }
     int error() const { return errorNumber; }
 

@@ -3,6 +3,7 @@ mode=, denoise_wavelet's options, threshold, estimate_sigma, swt/iswt, wavelist;
 float32 without a float64 copy of the input; the documented phase of the periodic denoiser."""
 
 import tracemalloc
+import warnings
 
 import numpy as np
 import pytest
@@ -155,6 +156,20 @@ def test_float32_stays_float32_with_the_bits_of_float64(case):
     result = call(x)
     assert result.dtype == np.float32
     assert np.array_equal(result, call(x.astype(np.float64)).astype(np.float32))
+
+
+def test_float32_in_many_blocks_warns_as_one_call(monkeypatch):
+    monkeypatch.setattr(wshrink, "_BLOCK_BYTES", 8 * 200 * 3)  # blocks of 3 signals
+    x = RNG.standard_normal((10, 200))
+
+    def messages(samples):
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            wshrink.shrink_layers(samples, 8, 7, workers=1)
+            wshrink.wavedec(samples, "sym8", 4)
+        return [(w.category, str(w.message)) for w in caught]
+
+    assert messages(x.astype(np.float32)) == messages(x)
 
 
 def test_float32_costs_no_float64_copy_of_the_input():

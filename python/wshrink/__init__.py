@@ -31,6 +31,8 @@ matter; with one shift it moves where the thresholds fall, and it is kept becaus
 from __future__ import annotations
 
 import os
+import re
+import warnings
 from typing import Any, Literal, Sequence, TypedDict, Union, cast, overload
 
 import numpy as np
@@ -114,14 +116,35 @@ def _in_float32_blocks(arrays: Sequence[np.ndarray], axis: int, workers: int, co
     widest = max(a.shape[-1] for a in moved)
     per_block = max(_threads(workers), _BLOCK_BYTES // (8 * max(widest, 1)))
     outputs: list[np.ndarray] = []
-    for start in range(0, rows, per_block):
-        index = np.unravel_index(np.arange(start, min(rows, start + per_block)), lead)
-        results = compute([np.asarray(a[index], dtype=np.float64) for a in moved])
-        if not outputs:
-            outputs = [np.empty(lead + r.shape[1:], dtype=np.float32) for r in results]
-        for output, result in zip(outputs, results):
-            output[index] = result
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        for start in range(0, rows, per_block):
+            index = np.unravel_index(np.arange(start, min(rows, start + per_block)), lead)
+            results = compute([np.asarray(a[index], dtype=np.float64) for a in moved])
+            if not outputs:
+                outputs = [np.empty(lead + r.shape[1:], dtype=np.float32) for r in results]
+            for output, result in zip(outputs, results):
+                output[index] = result
+    _issue_once(caught)
     return [o[0] if one else np.moveaxis(o, -1, axis) for o in outputs]
+
+
+_WRITTEN = re.compile(r"^(.*) \(written (\d+) times\)$")
+
+
+def _issue_once(caught: list) -> None:
+    """Issues the warnings of all blocks as one call issues them: each engine line once with how
+    often all blocks wrote it, any other warning once."""
+    counts: dict[tuple[type, str], int] = {}
+    for warning in caught:
+        text, count = str(warning.message), 0
+        if issubclass(warning.category, EngineWarning):
+            written = _WRITTEN.match(text)
+            text, count = (written.group(1), int(written.group(2))) if written else (text, 1)
+        counts[(warning.category, text)] = counts.get((warning.category, text), 0) + count
+    for (category, text), count in counts.items():
+        warnings.warn(category(text if count <= 1 else f"{text} (written {count} times)"),
+                      stacklevel=4)
 
 
 def _is_float32(a: np.ndarray) -> bool:
@@ -381,11 +404,13 @@ def waverec(coeffs: Sequence[Samples], wavelet: Any, *, axis: int = -1,
         bands = [np.moveaxis(_finite_floats(_samples(c, f"coeffs[{i}]"), f"coeffs[{i}]"), axis, -1)
                  for i, c in enumerate(coeffs)]
         return np.moveaxis(_symmetric.waverec(bands, *_filters(name)), -1, axis)
-    if not isinstance(coeffs, (list, tuple)):
+    # Only float32 bands of one shape outside axis take the blocks; the engine checks the rest.
+    if not (isinstance(coeffs, (list, tuple)) and coeffs and
+            all(getattr(c, "dtype", None) == np.float32 for c in coeffs)):
         return _wshrink.waverec(coeffs, name, axis=axis)
-    bands = [_samples(c, f"coeffs[{i}]") for i, c in enumerate(coeffs)]
+    bands = [np.asarray(c) for c in coeffs]
     same_lead = len({np.moveaxis(b, axis, -1).shape[:-1] for b in bands if b.ndim > 1}) == 1
-    if not (bands and all(_is_float32(b) for b in bands) and same_lead):
+    if not (all(_is_float32(b) for b in bands) and same_lead):
         return _wshrink.waverec(bands, name, axis=axis)
     return _in_float32_blocks(bands, axis, -1,
                               lambda blocks: [_wshrink.waverec(blocks, name)])[0]
