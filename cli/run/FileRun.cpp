@@ -259,7 +259,11 @@ Series apply(Decoded& decoded, const ChannelOperation& operation, const CliOptio
     Series results;
     // The diagnostic stream has one receiver, which a batch's threads would share.
     std::optional<CondensedDiagnostics> diagnostics;
-    if (!options.intoDirectory && options.quiet)
+    // --quiet: the whole process's (the threads of --threads too) into nothing.
+    static std::FILE* const nowhere = std::fopen("/dev/null", "w");
+    if (!options.intoDirectory && options.quiet && nowhere)
+        diagnostics.emplace(nowhere);
+    else if (!options.intoDirectory && options.quiet)
         diagnostics.emplace([](std::string_view) {});
     else if (!options.intoDirectory)
         diagnostics.emplace(stderr);

@@ -114,6 +114,9 @@ TEST_F(StoppedReadingTest, TextThatStopsTheReadingIsWarnedOf) {
         EXPECT_EQ(quiet.out, saved({1, 2}));
         EXPECT_EQ(quiet.err.find("warning: 'early.txt'"), std::string::npos) << quiet.err;
     }
+    // --quiet leaves out the engine's warnings too (a layer count beyond the depth).
+    EXPECT_NE(cli({"early.txt", "-l", "40"}).err.find("warning"), std::string::npos);
+    EXPECT_EQ(cli({"early.txt", "-l", "40", "--quiet"}).err, "");
 }
 
 // A CR alone is dropped as every CR is, joining the numbers on both sides (as the window reads

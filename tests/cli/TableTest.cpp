@@ -163,6 +163,11 @@ TEST_F(TableTest, EachColumnIsDenoisedOnItsOwn) {
         }
         EXPECT_EQ(whole, expected);
     }
+    // --verbose gives each column's estimates under its name, as a sample file of it would.
+    const CliProcess::Outcome columns = cli({"t.csv", "--denoise", "--verbose"});
+    const CliProcess::Outcome column = cli({"a.txt", "--denoise", "--verbose"});
+    EXPECT_EQ(columns.err.find("column 'a':\n" + column.err), 0u) << columns.err;
+    EXPECT_NE(columns.err.find("\ncolumn 'b':\ndenoise: "), std::string::npos) << columns.err;
 }
 
 struct TableError {

@@ -7,6 +7,7 @@
 # standard, the window. Runs as root; a lock keeps two runs on one machine apart.
 # Usage: check_packages.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
 build=$(realpath "$1")
 source=$(realpath "$2")
 scratch=$(mktemp -d)
