@@ -30,17 +30,22 @@ void setCounters(benchmark::State& state, std::size_t n) {
 
 // The stationary method of the speed goals (symmetric, sym6, full depth, universal, hard, MAD
 // noise: the default before `auto`) and the decimated universal rule (sym8, periodic, 5 levels).
-void denoiseDefault(benchmark::State& state) {
+// One signal of range(0) samples, again and again, in a workspace of range(1) threads.
+void runDenoise(benchmark::State& state, const DenoiseOptions& options) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::vector<double> x = noisySignal(n);
-    DenoiseOptions options;
-    options.rule = DenoiseRule::universal;
-    options.thresholding = DenoiseThresholding::hard;
-    options.noise = DenoiseNoise::mad;
     DenoiseWorkspace workspace(static_cast<int>(state.range(1)));
     for (auto _ : state)
         benchmark::DoNotOptimize(denoise(x, options, workspace).samples.data());
     setCounters(state, n);
+}
+
+void denoiseDefault(benchmark::State& state) {
+    DenoiseOptions options;
+    options.rule = DenoiseRule::universal;
+    options.thresholding = DenoiseThresholding::hard;
+    options.noise = DenoiseNoise::mad;
+    runDenoise(state, options);
 }
 BENCHMARK(denoiseDefault)
     ->Name("denoise/stationary-sym6-symmetric")
@@ -50,8 +55,6 @@ BENCHMARK(denoiseDefault)
     ->Unit(benchmark::kMillisecond);
 
 void denoiseDecimated(benchmark::State& state) {
-    const auto n = static_cast<std::size_t>(state.range(0));
-    const std::vector<double> x = noisySignal(n);
     DenoiseOptions options;
     options.wavelet = "sym8";
     options.levels = 5;
@@ -59,10 +62,7 @@ void denoiseDecimated(benchmark::State& state) {
     options.shifts = 1;
     options.rule = DenoiseRule::universal;
     options.noise = DenoiseNoise::mad;
-    DenoiseWorkspace workspace(static_cast<int>(state.range(1)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(denoise(x, options, workspace).samples.data());
-    setCounters(state, n);
+    runDenoise(state, options);
 }
 BENCHMARK(denoiseDecimated)
     ->Name("denoise/decimated-sym8-periodic-5")

@@ -39,8 +39,9 @@
 //                       coefficients in sigma_j units, w by marginal maximum likelihood within
 //                       [w(universal threshold), 1], posterior median; t_j is where that median
 //                       starts to be non-zero
-//            sureLet    SURE-LET (denoise/SureLet.h): theta(x) = a1 x + a2 x exp(-x^2 / (12
-//                       sigma_j^2)), a fitted per band by Stein's unbiased risk; t_j = 0
+//            sureLet    SURE-LET (denoise/SureLet.h): theta(x) = b1 x (1 - e) + b2 x e,
+//                       e = exp(-x^2 / (12 sigma_j^2)), b1 and b2 in [0, 1] fitted per band by
+//                       Stein's unbiased risk; t_j = 0
 //            automatic  the estimate of universal hard and of sureLet whose Stein risk of the
 //                       whole result (denoise/AutomaticDenoiser.h) is least, or the input itself
 //                       where doing nothing has the least risk

@@ -46,7 +46,20 @@ public:
         sums<Width, 1, 1, true, Paired>(out, count, coef, src, terms);
     }
 
+    // Two channels of the same sources at once, each as sumTerms<Width, false>() computes it
+    // with its own coefficients: out0 with coef0, out1 with coef1. Each source is loaded once
+    // for both.
+    template <int Width>
+    [[gnu::always_inline]] static inline void
+    sumTwoChannels(double* out0, double* out1, long long count, const double* coef0,
+                   const double* coef1, const double* const* src, int terms);
+
 private:
+    template <int Width, int Rows>
+    [[gnu::always_inline]] static inline void
+    twoChannelRows(double* out0, double* out1, long long u, const double* coef0,
+                   const double* coef1, const double* const* src, int terms);
+
     template <int Width, int SourceRows, int OutputRows, bool Unaligned, bool Paired>
     [[gnu::always_inline]] static inline void sums(double* out, long long count, const double* coef,
                                                    const double* const* src, int terms);
@@ -147,4 +160,61 @@ inline void FilterKernels::sumRows(double* out, long long u, const double* coef,
 #pragma GCC unroll 16
     for (int r = 0; r < Rows; ++r)
         std::memcpy(out + (u + r * Width) * OutputRows, &sum[r], sizeof sum[r]);
+}
+
+template <int Width>
+inline void FilterKernels::sumTwoChannels(double* out0, double* out1, long long count,
+                                          const double* coef0, const double* coef1,
+                                          const double* const* src, int terms) {
+    // Half the rows of one channel's blocks each: the two channels' sums take the registers.
+    constexpr int twoRows = rows / 2;
+    constexpr long long block = static_cast<long long>(Width) * twoRows;
+    long long u = 0;
+    for (; u + block <= count; u += block)
+        twoChannelRows<Width, twoRows>(out0, out1, u, coef0, coef1, src, terms);
+    if (u + 2 * Width <= count) {
+        twoChannelRows<Width, 2>(out0, out1, u, coef0, coef1, src, terms);
+        u += 2 * Width;
+    }
+    if (u + Width <= count) {
+        twoChannelRows<Width, 1>(out0, out1, u, coef0, coef1, src, terms);
+        u += Width;
+    }
+    for (; u < count; ++u) {
+        double sum0 = 0.0, sum1 = 0.0;
+        for (int t = 0; t < terms; ++t) {
+            sum0 += coef0[t * copies] * src[t][u];
+            sum1 += coef1[t * copies] * src[t][u];
+        }
+        out0[u] = sum0;
+        out1[u] = sum1;
+    }
+}
+
+template <int Width, int Rows>
+inline void FilterKernels::twoChannelRows(double* out0, double* out1, long long u,
+                                          const double* coef0, const double* coef1,
+                                          const double* const* src, int terms) {
+    typedef typename Lanes<Width>::Vector V;
+    V sum0[Rows], sum1[Rows];
+#pragma GCC unroll 16
+    for (int r = 0; r < Rows; ++r)
+        sum0[r] = sum1[r] = V{};
+    for (int t = 0; t < terms; ++t) {
+        V c0, c1;
+        std::memcpy(&c0, coef0 + t * copies, sizeof c0);
+        std::memcpy(&c1, coef1 + t * copies, sizeof c1);
+#pragma GCC unroll 16
+        for (int r = 0; r < Rows; ++r) {
+            V x;
+            std::memcpy(&x, src[t] + u + r * Width, sizeof x);
+            sum0[r] += c0 * x;
+            sum1[r] += c1 * x;
+        }
+    }
+#pragma GCC unroll 16
+    for (int r = 0; r < Rows; ++r) {
+        std::memcpy(out0 + u + r * Width, &sum0[r], sizeof sum0[r]);
+        std::memcpy(out1 + u + r * Width, &sum1[r], sizeof sum1[r]);
+    }
 }

@@ -85,7 +85,7 @@ class BlockRunner {
 public:
     BlockRunner(const FilterStep& p, const Extent& e, const double* coefficients,
                 const Region (&regions)[2])
-        : p(p), e(e), coefficients(coefficients), regions(regions) {}
+        : p(p), e(e), coefficients(coefficients), regions(regions), shared(sharesSources(p)) {}
 
     long long bufferSize() const {
         const long long phase = phaseEntries(blockOutputs);
@@ -115,6 +115,8 @@ private:
             return;
         }
         for (int in = 0; in < 2; ++in) {
+            if (!e.reads[in])
+                continue;
             at[in][0] = p.inputs[in] + b + p.base + e.low;
             for (const Region& region : regions)
                 if (b >= region.first && b < region.end)
@@ -122,9 +124,44 @@ private:
         }
     }
 
+    // Two channels apart whose terms read the same entries (as a forward step's low and high
+    // pass do): the kernel then loads each entry once for both.
+    static bool sharesSources(const FilterStep& p) {
+        if (p.paired || p.channels.size() != 2)
+            return false;
+        const FilterStep::Channel &a = p.channels[0], &b = p.channels[1];
+        if (a.stride != 1 || b.stride != 1 || a.count != b.count ||
+            a.terms.size() != b.terms.size())
+            return false;
+        for (std::size_t t = 0; t < a.terms.size(); ++t)
+            if (a.terms[t].input != b.terms[t].input || a.terms[t].offset != b.terms[t].offset)
+                return false;
+        return true;
+    }
+
+    // Term t's entries for output b on.
+    void termSources(const FilterStep::Channel& c, const double* (&at)[2][2],
+                     const double** src) const {
+        for (std::size_t t = 0; t < c.terms.size(); ++t) {
+            const long long rel = c.terms[t].offset - e.low;
+            const int input = c.terms[t].input;
+            src[t] = p.step == 2 ? at[input][rel % 2] + rel / 2 : at[input][0] + rel;
+        }
+    }
+
     void runBlock(long long b, long long end, double* buffer) const {
         const double* at[2][2] = {};
         sourcesOf(b, end, buffer, at);
+        if (shared) {
+            const FilterStep::Channel &low = p.channels[0], &high = p.channels[1];
+            const int terms = static_cast<int>(low.terms.size());
+            const double* src[mostTerms];
+            termSources(low, at, src);
+            InstructionSet::active().sumTwoChannels(low.out + b, high.out + b,
+                                                    std::min(end, low.count) - b, coefficients,
+                                                    coefficients + terms * copies, src, terms);
+            return;
+        }
         double* staged = p.step == 2 ? buffer + 4 * phaseEntries(blockOutputs) : buffer;
         const double* coef = coefficients;
         for (const FilterStep::Channel& c : p.channels) {
@@ -132,11 +169,7 @@ private:
             const long long count = std::min(end, c.count) - b;
             if (count > 0) {
                 const double* src[mostTerms];
-                for (int t = 0; t < terms; ++t) {
-                    const long long rel = c.terms[t].offset - e.low;
-                    const int input = c.terms[t].input;
-                    src[t] = p.step == 2 ? at[input][rel % 2] + rel / 2 : at[input][0] + rel;
-                }
+                termSources(c, at, src);
                 double* out = c.stride == 1 ? c.out + b : staged;
                 InstructionSet::active().sumTerms(out, count, coef, src, terms, p.paired);
                 if (c.stride != 1)
@@ -151,6 +184,7 @@ private:
     const Extent& e;
     const double* coefficients;
     const Region (&regions)[2];
+    bool shared;
 };
 
 } // namespace

@@ -32,6 +32,11 @@ template <int Lanes>
         FilterKernels::sumTerms<Lanes, false>(out, count, coef, src, terms);
 }
 
+[[gnu::flatten]] void twoBaseline(double* out0, double* out1, long long count, const double* coef0,
+                                  const double* coef1, const double* const* src, int terms) {
+    FilterKernels::sumTwoChannels<2>(out0, out1, count, coef0, coef1, src, terms);
+}
+
 [[gnu::flatten]] void sumBaseline(double* out, long long count, const double* coef,
                                   const double* const* src, int terms, bool paired) {
     sumTermsOf<2>(out, count, coef, src, terms, paired);
@@ -42,6 +47,18 @@ template <int Lanes>
                                                    const double* const* src, int terms,
                                                    bool paired) {
     sumTermsOf<4>(out, count, coef, src, terms, paired);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void twoAvx2(double* out0, double* out1, long long count,
+                                                   const double* coef0, const double* coef1,
+                                                   const double* const* src, int terms) {
+    FilterKernels::sumTwoChannels<4>(out0, out1, count, coef0, coef1, src, terms);
+}
+
+[[gnu::target("avx512f,avx512dq,avx512vl"), gnu::flatten]] void
+twoAvx512(double* out0, double* out1, long long count, const double* coef0, const double* coef1,
+          const double* const* src, int terms) {
+    FilterKernels::sumTwoChannels<8>(out0, out1, count, coef0, coef1, src, terms);
 }
 
 [[gnu::target("avx512f,avx512dq,avx512vl"), gnu::flatten]] void
@@ -99,13 +116,17 @@ bool never() {
 
 // One row per instruction set of Isa, baseline first.
 const Instance instances[] = {
-    {"baseline", {Isa::Baseline, 2, 16, runBaseline, chainBaseline, true, sumBaseline}, always},
+    {"baseline",
+     {Isa::Baseline, 2, 16, runBaseline, chainBaseline, true, sumBaseline, twoBaseline},
+     always},
 #if defined(__x86_64__)
-    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2, true, sumAvx2}, hasAvx2},
-    {"avx512", {Isa::Avx512, 8, 64, runAvx512, chainAvx512, false, sumAvx512}, hasAvx512},
+    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2, true, sumAvx2, twoAvx2}, hasAvx2},
+    {"avx512",
+     {Isa::Avx512, 8, 64, runAvx512, chainAvx512, false, sumAvx512, twoAvx512},
+     hasAvx512},
 #else
-    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr, false, nullptr}, never},
-    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr, false, nullptr}, never},
+    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr, false, nullptr, nullptr}, never},
+    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr, false, nullptr, nullptr}, never},
 #endif
 };
 

@@ -46,6 +46,9 @@ public:
         // FilterKernels::sumTerms<lanes, paired> over count outputs (FilterStep's blocks).
         void (*sumTerms)(double* out, long long count, const double* coef, const double* const* src,
                          int terms, bool paired);
+        // FilterKernels::sumTwoChannels<lanes>: two channels of the same sources.
+        void (*sumTwoChannels)(double* out0, double* out1, long long count, const double* coef0,
+                               const double* coef1, const double* const* src, int terms);
     };
 
     struct Choice {
