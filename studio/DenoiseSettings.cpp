@@ -37,7 +37,7 @@ std::vector<std::pair<const char*, std::string>> choices(const DenoiseSettings& 
         out.emplace_back("--levels", std::to_string(*s.levels));
     if (s.boundary)
         out.emplace_back("--boundary", std::string(nameOf(*s.boundary)));
-    if (s.rule)
+    if (s.rule && !s.threshold)
         out.emplace_back("--rule", std::string(nameOf(*s.rule)));
     if (s.thresholding)
         out.emplace_back("--thresholding", std::string(nameOf(*s.thresholding)));
@@ -45,6 +45,11 @@ std::vector<std::pair<const char*, std::string>> choices(const DenoiseSettings& 
         out.emplace_back("--noise", noiseName(s));
     if (s.shifts)
         out.emplace_back("--shifts", shiftsName(*s.shifts));
+    if (s.threshold)
+        out.emplace_back("--threshold", shortest(*s.threshold));
+    if (s.treatLevels)
+        out.emplace_back("--treat-levels", std::to_string(s.treatLevels->first) + "-" +
+                                               std::to_string(s.treatLevels->second));
     return out;
 }
 
@@ -57,7 +62,10 @@ DenoiseOptions DenoiseSettings::options() const {
     o.levels = levels;
     o.boundary = boundary.value_or(o.boundary);
     o.shifts = shifts.value_or(o.shifts);
-    o.rule = rule.value_or(o.rule);
+    if (!threshold)
+        o.rule = rule.value_or(o.rule);
+    o.threshold = threshold;
+    o.treatLevels = treatLevels;
     o.thresholding = thresholding;
     o.noise = noise.value_or(o.noise);
     if (o.noise == DenoiseNoise::given)

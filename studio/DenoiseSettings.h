@@ -18,6 +18,10 @@ struct DenoiseSettings {
     std::optional<DenoiseThresholding> thresholding;
     std::optional<DenoiseNoise> noise;
     double sigma = 0.0; // the deviation when noise is DenoiseNoise::given
+    // One threshold for every level treated, in place of the rule's (which is then not applied);
+    // and the levels treated, first to last (1 the finest).
+    std::optional<double> threshold;
+    std::optional<std::pair<int, int>> treatLevels;
 
     bool operator==(const DenoiseSettings&) const = default;
 
@@ -26,8 +30,9 @@ struct DenoiseSettings {
 
     // wshrink-cli's arguments for the choices: --denoise, then one option per choice made, in
     // the order of the command's help (--wavelet, --levels, --boundary, --rule, --thresholding,
-    // --noise, --shifts). A given noise deviation is written in the fewest digits that read back
-    // as the same double.
+    // --noise, --shifts, --threshold, --treat-levels); no --rule beside a threshold, which takes
+    // its place. A given deviation or threshold is written in the fewest digits that read back as
+    // the same double.
     std::vector<std::string> arguments() const;
 
     // A one-line summary for lists: "auto" when nothing was chosen, else the choices, e.g.

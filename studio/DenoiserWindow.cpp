@@ -253,11 +253,14 @@ void DenoiserWindow::createDocks() {
     };
     dock("settingsDock", "Settings", settings, Qt::LeftDockWidgetArea);
     dock("versionsDock", "Versions", versions, Qt::RightDockWidgetArea);
-    QWidget* order[] = {
-        settings->wavelet, settings->levels,       settings->boundary, settings->shifts,
-        settings->rule,    settings->thresholding, settings->noise,    chart,
-        versions->list,    versions->keep,         versions->remove,   versions->compare,
-        versions->restore};
+    QWidget* order[] = {settings->wavelet,     settings->levels,
+                        settings->boundary,    settings->shifts,
+                        settings->rule,        settings->thresholding,
+                        settings->noise,       settings->threshold,
+                        settings->treatLevels, chart,
+                        versions->list,        versions->keep,
+                        versions->remove,      versions->compare,
+                        versions->restore};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }

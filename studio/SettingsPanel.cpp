@@ -1,5 +1,6 @@
 #include "studio/SettingsPanel.h"
 
+#include "denoise/DenoiseChoices.h"
 #include "studio/LevelBars.h"
 #include "studio/Preview.h"
 
@@ -28,34 +29,33 @@ QComboBox* choices(QWidget* parent, const char* name, const QStringList& items, 
     return box;
 }
 
-template <typename Enum, std::size_t N> QStringList names(const Enum (&values)[N]) {
+// The engine's names of an option's choices, `auto` first whether the engine names it or not.
+QStringList names(std::string_view option) {
     QStringList out{automatic};
-    for (Enum v : values)
-        out << QString::fromStdString(std::string(nameOf(v)));
+    for (std::string_view name : denoiseChoice(option).names)
+        if (name != "auto")
+            out << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     return out;
 }
 
-constexpr DenoiseBoundary boundaries[] = {DenoiseBoundary::periodic, DenoiseBoundary::symmetric};
-constexpr DenoiseRule rules[] = {DenoiseRule::universal, DenoiseRule::sure,  DenoiseRule::bayes,
-                                 DenoiseRule::minimax,   DenoiseRule::block, DenoiseRule::ebayes};
-constexpr DenoiseThresholding functions[] = {DenoiseThresholding::hard, DenoiseThresholding::soft,
-                                             DenoiseThresholding::garrote};
-
-template <typename Enum, std::size_t N>
-std::optional<Enum> picked(const QComboBox* box, const Enum (&values)[N]) {
-    const int i = box->currentIndex();
-    if (i <= 0)
+template <typename Parse>
+auto picked(const QComboBox* box, Parse parse) -> std::optional<decltype(parse(""))> {
+    if (box->currentIndex() <= 0)
         return std::nullopt;
-    return values[i - 1];
+    return parse(box->currentText().toStdString());
 }
 
-template <typename Enum, std::size_t N>
-void pick(QComboBox* box, const std::optional<Enum>& value, const Enum (&values)[N]) {
-    int index = 0;
-    for (std::size_t i = 0; i < N; ++i)
-        if (value && values[i] == *value)
-            index = static_cast<int>(i) + 1;
-    box->setCurrentIndex(index);
+template <typename Enum> void pick(QComboBox* box, const std::optional<Enum>& value) {
+    box->setCurrentIndex(value ? box->findText(QString::fromStdString(std::string(nameOf(*value))))
+                               : 0);
+}
+
+// The noise model named so; the engine parses the others' names, and a deviation is no name.
+DenoiseNoise noiseNamed(const std::string& name) {
+    for (DenoiseNoise n : {DenoiseNoise::mad, DenoiseNoise::levelMad, DenoiseNoise::automatic})
+        if (nameOf(n) == name)
+            return n;
+    return DenoiseNoise::given;
 }
 
 // A number in the user's notation or in the C locale's.
@@ -65,6 +65,26 @@ std::optional<double> number(const QString& text) {
     if (!ok)
         value = QLocale::c().toDouble(text.trimmed(), &ok);
     return ok ? std::optional(value) : std::nullopt;
+}
+
+// A finite number >= 0, as a deviation or threshold is.
+std::optional<double> deviation(const QString& text) {
+    const std::optional<double> value = number(text);
+    if (!value || !std::isfinite(*value) || *value < 0.0)
+        return std::nullopt;
+    return value;
+}
+
+// "A-B" or "A", levels from 1 with A <= B.
+std::optional<std::pair<int, int>> levelRange(const QString& text) {
+    const QStringList parts = text.split('-');
+    bool firstOk = false;
+    bool lastOk = true;
+    const int first = parts.value(0).trimmed().toInt(&firstOk);
+    const int last = parts.size() == 1 ? first : parts.value(1).trimmed().toInt(&lastOk);
+    if (parts.size() > 2 || !firstOk || !lastOk || first < 1 || last < first)
+        return std::nullopt;
+    return std::pair(first, last);
 }
 
 QString noiseText(const DenoiseOptions& o, const DenoiseResult& r) {
@@ -102,21 +122,30 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     levels->setSpecialValueText(automatic);
     levels->setToolTip("Detail levels of the transform; auto goes as deep as the length allows "
                        "(at most 12)");
-    boundary = choices(this, "boundary", names(boundaries),
+    boundary = choices(this, "boundary", names("boundary"),
                        "How the transform treats the ends: periodic wraps around, symmetric "
                        "mirrors (auto: symmetric)");
     shifts = choices(this, "shifts", {automatic, "all", "1", "2", "4", "8", "16", "32"},
                      "1: decimated transform; S: cycle spinning over S shifts; all: stationary "
                      "transform (auto: all). Type any count.",
                      true);
-    rule = choices(this, "rule", names(rules),
-                   "How each level's threshold is chosen (auto: universal)");
-    thresholding = choices(this, "thresholding", names(functions),
+    rule = choices(this, "rule", names("rule"),
+                   "How each level's threshold is chosen (auto: the better of universal hard and "
+                   "SURE-LET by Stein's risk)");
+    thresholding = choices(this, "thresholding", names("thresholding"),
                            "How coefficients are shrunk (auto: the rule's own function)");
-    noise = choices(this, "noise", {automatic, "mad", "level-mad"},
+    noise = choices(this, "noise", names("noise"),
                     "The noise deviation: mad from the finest level, level-mad per level, or "
-                    "type a deviation (auto: mad)",
+                    "type a deviation (auto: the denoiser's own estimate)",
                     true);
+    threshold = choices(this, "threshold", {automatic},
+                        "Type one threshold for every level treated, in place of the rule's "
+                        "(auto: the rule's)",
+                        true);
+    treatLevels = choices(this, "treatLevels", {"all"},
+                          "The levels shrunk, FIRST-LAST from 1 the finest (2-4, or 3); the others "
+                          "are kept (all: every level)",
+                          true);
     bars = new LevelBars(this);
     chosen = new QLabel(this);
     chosen->setObjectName("chosen");
@@ -131,13 +160,15 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     form->addRow("&Rule", rule);
     form->addRow("&Thresholding", thresholding);
     form->addRow("&Noise", noise);
+    form->addRow("Thresh&old", threshold);
+    form->addRow("Ran&ge of levels", treatLevels);
     form->addRow(new QLabel("Thresholds per level", this));
     form->addRow(bars);
     form->addRow(chosen);
 
     for (QComboBox* box : {wavelet, boundary, rule, thresholding})
         connect(box, &QComboBox::currentIndexChanged, this, &SettingsPanel::changed);
-    for (QComboBox* box : {shifts, noise})
+    for (QComboBox* box : {shifts, noise, threshold, treatLevels})
         connect(box, &QComboBox::currentTextChanged, this, &SettingsPanel::changed);
     connect(levels, &QSpinBox::valueChanged, this, &SettingsPanel::changed);
 }
@@ -148,9 +179,9 @@ std::optional<DenoiseSettings> SettingsPanel::read() const {
         s.wavelet = wavelet->currentText().toStdString();
     if (levels->value() > 0)
         s.levels = levels->value();
-    s.boundary = picked(boundary, boundaries);
-    s.rule = picked(rule, rules);
-    s.thresholding = picked(thresholding, functions);
+    s.boundary = picked(boundary, parseDenoiseBoundary);
+    s.rule = picked(rule, parseDenoiseRule);
+    s.thresholding = picked(thresholding, parseDenoiseThresholding);
     const QString shiftText = shifts->currentText().trimmed();
     if (shiftText == "all") {
         s.shifts = DenoiseOptions::allShifts;
@@ -162,16 +193,26 @@ std::optional<DenoiseSettings> SettingsPanel::read() const {
         s.shifts = count;
     }
     const QString noiseChoice = noise->currentText().trimmed();
-    if (noiseChoice == "mad") {
-        s.noise = DenoiseNoise::mad;
-    } else if (noiseChoice == "level-mad") {
-        s.noise = DenoiseNoise::levelMad;
+    if (noise->findText(noiseChoice) > 0) {
+        s.noise = noiseNamed(noiseChoice.toStdString());
     } else if (noiseChoice != automatic) {
-        const std::optional<double> sigma = number(noiseChoice);
-        if (!sigma || !std::isfinite(*sigma) || *sigma < 0.0)
+        const std::optional<double> sigma = deviation(noiseChoice);
+        if (!sigma)
             return std::nullopt;
         s.noise = DenoiseNoise::given;
         s.sigma = *sigma;
+    }
+    const QString thresholdText = threshold->currentText().trimmed();
+    if (thresholdText != automatic) {
+        s.threshold = deviation(thresholdText);
+        if (!s.threshold)
+            return std::nullopt;
+    }
+    const QString treated = treatLevels->currentText().trimmed();
+    if (treated != "all") {
+        s.treatLevels = levelRange(treated);
+        if (!s.treatLevels)
+            return std::nullopt;
     }
     return s;
 }
@@ -179,34 +220,40 @@ std::optional<DenoiseSettings> SettingsPanel::read() const {
 void SettingsPanel::changed() {
     const std::optional<DenoiseSettings> s = read();
     const bool valid = s.has_value();
-    for (QComboBox* box : {shifts, noise})
+    for (QComboBox* box : {shifts, noise, threshold, treatLevels})
         box->setStyleSheet(valid ? QString() : QString("QComboBox { color: red; }"));
-    if (valid)
-        emit edited(*s);
+    if (!valid)
+        return;
+    // A threshold takes the place of the rule.
+    rule->setEnabled(!s->threshold);
+    emit edited(*s);
 }
 
 void SettingsPanel::setSettings(const DenoiseSettings& s) {
-    const QSignalBlocker blockers[] = {QSignalBlocker(wavelet),  QSignalBlocker(levels),
-                                       QSignalBlocker(boundary), QSignalBlocker(shifts),
-                                       QSignalBlocker(rule),     QSignalBlocker(thresholding),
-                                       QSignalBlocker(noise)};
+    const QSignalBlocker blockers[] = {
+        QSignalBlocker(wavelet), QSignalBlocker(levels),    QSignalBlocker(boundary),
+        QSignalBlocker(shifts),  QSignalBlocker(rule),      QSignalBlocker(thresholding),
+        QSignalBlocker(noise),   QSignalBlocker(threshold), QSignalBlocker(treatLevels)};
     wavelet->setCurrentIndex(s.wavelet ? wavelet->findText(QString::fromStdString(*s.wavelet)) : 0);
     levels->setValue(s.levels.value_or(0));
-    pick(boundary, s.boundary, boundaries);
-    pick(rule, s.rule, rules);
-    pick(thresholding, s.thresholding, functions);
+    pick(boundary, s.boundary);
+    pick(rule, s.rule);
+    pick(thresholding, s.thresholding);
     shifts->setEditText(!s.shifts                                ? automatic
                         : *s.shifts == DenoiseOptions::allShifts ? QString("all")
                                                                  : QString::number(*s.shifts));
     QString noiseChoice = automatic;
-    if (s.noise == DenoiseNoise::mad)
-        noiseChoice = "mad";
-    else if (s.noise == DenoiseNoise::levelMad)
-        noiseChoice = "level-mad";
-    else if (s.noise == DenoiseNoise::given)
+    if (s.noise == DenoiseNoise::given)
         noiseChoice = QLocale().toString(s.sigma, 'g', 17);
+    else if (s.noise)
+        noiseChoice = QString::fromStdString(std::string(nameOf(*s.noise)));
     noise->setEditText(noiseChoice);
-    for (QComboBox* box : {shifts, noise})
+    threshold->setEditText(s.threshold ? QLocale().toString(*s.threshold, 'g', 17) : automatic);
+    treatLevels->setEditText(
+        s.treatLevels ? QString("%1-%2").arg(s.treatLevels->first).arg(s.treatLevels->second)
+                      : QString("all"));
+    rule->setEnabled(!s.threshold);
+    for (QComboBox* box : {shifts, noise, threshold, treatLevels})
         box->setStyleSheet(QString());
 }
 

@@ -30,6 +30,8 @@ public:
     QComboBox* rule;
     QComboBox* thresholding;
     QComboBox* noise;
+    QComboBox* threshold;
+    QComboBox* treatLevels;
     LevelBars* bars;
     QLabel* chosen;
 

@@ -140,6 +140,21 @@ TEST_F(DenoiserWindowTest, AControlChangeRunsAndUndoPutsItBack) {
     EXPECT_EQ(window.model().settings().sigma, 0.25);
     window.settings->shifts->setEditText("0");
     EXPECT_EQ(window.model().settings().shifts, std::nullopt);
+    window.settings->shifts->setEditText("auto");
+    window.settings->noise->setEditText("auto");
+
+    // A typed threshold takes the rule's place, which the panel then offers no more.
+    window.settings->threshold->setEditText("0,5");
+    EXPECT_EQ(window.model().settings().threshold, 0.5);
+    EXPECT_FALSE(window.settings->rule->isEnabled());
+    window.settings->treatLevels->setEditText("2-4");
+    EXPECT_EQ(window.model().settings().treatLevels, std::pair(2, 4));
+    window.settings->treatLevels->setEditText("4-2");
+    EXPECT_EQ(window.model().settings().treatLevels, std::pair(2, 4));
+    window.settings->treatLevels->setEditText("all");
+    window.settings->threshold->setEditText("auto");
+    EXPECT_TRUE(window.settings->rule->isEnabled());
+    EXPECT_EQ(window.model().settings().treatLevels, std::nullopt);
     QLocale::setDefault(QLocale::c());
 }
 

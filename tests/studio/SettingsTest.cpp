@@ -52,6 +52,14 @@ TEST(SettingsTest, EachChoiceBecomesItsOptionAndAutoNamesNothing) {
          }),
          {"--denoise", "--noise", "0.1", "--shifts", "4"},
          "noise 0.1, shifts 4"},
+        {"a threshold in place of the rule, and a range of levels",
+         settingsWith([](DenoiseSettings& s) {
+             s.rule = DenoiseRule::sure;
+             s.threshold = 0.25;
+             s.treatLevels = std::pair(2, 4);
+         }),
+         {"--denoise", "--threshold", "0.25", "--treat-levels", "2-4"},
+         "threshold 0.25, treat-levels 2-4"},
         {"a deviation that needs 17 digits",
          settingsWith([](DenoiseSettings& s) {
              s.noise = DenoiseNoise::given;
@@ -100,6 +108,13 @@ TEST(SettingsTest, OptionsAreTheDefaultsWithTheChoicesOverThem) {
     // A deviation typed before another noise model was chosen is not handed on.
     chosen.noise = DenoiseNoise::mad;
     EXPECT_EQ(chosen.options().sigma, 0.0);
+
+    // A threshold takes the place of the rule chosen.
+    chosen.threshold = 0.5;
+    chosen.treatLevels = std::pair(1, 2);
+    EXPECT_EQ(chosen.options().threshold, 0.5);
+    EXPECT_EQ(chosen.options().rule, defaults.rule);
+    EXPECT_EQ(chosen.options().treatLevels, std::pair(1, 2));
 }
 
 DenoiseSettings rule(DenoiseRule r) {

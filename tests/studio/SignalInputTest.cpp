@@ -55,6 +55,11 @@ TEST_F(SignalInputTest, SavingWritesTheBytesOfTheExportedCommand) {
             s.shifts = 4;
             s.rule = DenoiseRule::ebayes;
         }),
+        settingsWith([](DenoiseSettings& s) {
+            s.threshold = 0.2;
+            s.thresholding = DenoiseThresholding::soft;
+            s.treatLevels = std::pair(1, 3);
+        }),
     };
     for (const Input& in : inputs) {
         open(in.path, in.signal);

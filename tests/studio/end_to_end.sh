@@ -69,7 +69,8 @@ wait_for '^in\.csv \[signal\]' >/dev/null
 xdotool key --clearmodifiers alt+r # the Rule field
 sleep 0.3
 xdotool type --delay 50 "su" # the first rule of that name: sure
-sleep 1                      # the preview runs; Save waits for it in any case
+# The change marks the title as holding an unsaved result; Save waits for the preview it runs.
+wait_for '^in\.csv \[signal\]\*' >/dev/null
 xdotool key --clearmodifiers ctrl+s
 answer_file_dialog "Save the denoised signal" "$work/window.csv"
 
