@@ -75,9 +75,13 @@ DenoiseOptions optionsOf(const std::string& wavelet, std::optional<long long> le
 py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optional<long long> levels,
                           const std::string& boundary, const std::string& rule,
                           std::optional<std::string> thresholding, py::handle noise,
-                          py::handle shifts, int axis, long long workers, bool returnInfo) {
+                          py::handle shifts, std::optional<double> givenThreshold,
+                          std::optional<std::pair<int, int>> treatLevels, int axis,
+                          long long workers, bool returnInfo) {
     DenoiseOptions options =
         optionsOf(wavelet, levels, boundary, rule, thresholding, noise, shifts);
+    options.threshold = givenThreshold;
+    options.treatLevels = treatLevels;
     const int threads = SampleArray::threadCount(workers);
     const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
     const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));

@@ -25,6 +25,9 @@ CLI_CASES = {
     "ebayes, haar, 3 levels": ("heavisine-noisy.txt",
                                ["--wavelet", "haar", "--rule", "ebayes", "--levels", "3"],
                                dict(wavelet="haar", rule="ebayes", levels=3)),
+    "a given threshold on levels 2-5": (
+        "doppler-noisy.txt", ["--threshold", "0.2", "--treat-levels", "2-5", "--levels", "5"],
+        dict(threshold=0.2, treat_levels=(2, 5), levels=5)),
 }
 
 

@@ -225,7 +225,8 @@ def _denoise_aliases(x: np.ndarray, options: dict[str, Any], sigma, method, mode
 def denoise(x: Samples, wavelet: Any = ..., levels: int | None = ..., boundary: Boundary = ...,
             rule: Rule = ..., thresholding: Thresholding | None = ...,
             noise: Literal["auto", "mad", "level-mad"] | float = ..., shifts: Literal["all"] | int = ...,
-            *, axis: int = ..., workers: int = ..., return_info: Literal[False] = ...,
+            *, threshold: float | None = ..., treat_levels: tuple[int, int] | None = ...,
+            axis: int = ..., workers: int = ..., return_info: Literal[False] = ...,
             sigma: float | None = ..., method: str | None = ..., mode: str | None = ...,
             wavelet_levels: int | None = ..., channel_axis: int | None = ...) -> FloatArray:
     ...
@@ -235,7 +236,8 @@ def denoise(x: Samples, wavelet: Any = ..., levels: int | None = ..., boundary: 
 def denoise(x: Samples, wavelet: Any = ..., levels: int | None = ..., boundary: Boundary = ...,
             rule: Rule = ..., thresholding: Thresholding | None = ...,
             noise: Literal["auto", "mad", "level-mad"] | float = ..., shifts: Literal["all"] | int = ...,
-            *, axis: int = ..., workers: int = ..., return_info: Literal[True],
+            *, threshold: float | None = ..., treat_levels: tuple[int, int] | None = ...,
+            axis: int = ..., workers: int = ..., return_info: Literal[True],
             sigma: float | None = ..., method: str | None = ..., mode: str | None = ...,
             wavelet_levels: int | None = ...,
             channel_axis: int | None = ...) -> tuple[FloatArray, DenoiseInfo]:
@@ -247,7 +249,8 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
             rule: Rule = _DEFAULTS["rule"],  # type: ignore[assignment]
             thresholding: Thresholding | None = None,
             noise: Literal["auto", "mad", "level-mad"] | float = _DEFAULTS["noise"],  # type: ignore[assignment]
-            shifts: Literal["all"] | int = "all", *, axis: int = -1, workers: int = -1,
+            shifts: Literal["all"] | int = "all", *, threshold: float | None = None,
+            treat_levels: tuple[int, int] | None = None, axis: int = -1, workers: int = -1,
             return_info: bool = False, sigma: float | None = None, method: str | None = None,
             mode: str | None = None, wavelet_levels: int | None = None,
             channel_axis: int | None = None) -> FloatArray | tuple[FloatArray, DenoiseInfo]:
@@ -269,6 +272,10 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
         'level-mad' (per level, for coloured noise) or the noise deviation as a number.
     shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated);
         S of at least the signal's length runs 'all', which averages every shift at once.
+    threshold: a threshold for every treated level instead of the rule's (wavethresh's manual
+        policy), in the orthonormal transform's units, with thresholding's function (hard by
+        default); the rule must then be 'auto' or 'universal'.
+    treat_levels: (first, last), the levels that are shrunk (1 the finest); the others are kept.
     axis: the axis along which each signal lies; every 1-D slice is denoised alone.
     workers: threads that share the signals (-1: every core), and with fewer signals than
         workers each signal's levels; the result is the same for any count. The GIL is
@@ -294,7 +301,8 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
     a = _samples(x)
     options: dict[str, Any] = dict(wavelet=_wavelet_name(wavelet), levels=levels,
                                    boundary=boundary, rule=rule, thresholding=thresholding,
-                                   noise=noise, shifts=shifts)
+                                   noise=noise, shifts=shifts, threshold=threshold,
+                                   treat_levels=treat_levels)
     axis = _denoise_aliases(a, options, sigma, method, mode, wavelet_levels, channel_axis, axis)
     if not _is_float32(a):
         return _wshrink.denoise(a, **options, axis=axis, workers=workers, return_info=return_info)

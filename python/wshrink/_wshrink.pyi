@@ -49,6 +49,8 @@ def denoise(
     noise: Literal["auto", "mad", "level-mad"] | float = "auto",
     shifts: Literal["all"] | int = "all",
     *,
+    threshold: float | None = None,
+    treat_levels: tuple[int, int] | None = None,
     axis: int = -1,
     workers: int = -1,
     return_info: bool = False,
