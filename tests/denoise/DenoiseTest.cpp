@@ -12,6 +12,15 @@
 
 namespace {
 
+// HeaviSine with white noise of deviation 0.3.
+std::vector<double> noisyHeavisine(std::size_t n, std::uint64_t seed) {
+    std::vector<double> noisy = heavisine(n);
+    const std::vector<double> noise = gaussianNoise(n, 0.3, seed);
+    for (std::size_t i = 0; i < n; ++i)
+        noisy[i] += noise[i];
+    return noisy;
+}
+
 struct BadOptions {
     const char* what;
     std::size_t n;
@@ -118,10 +127,7 @@ TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
 // stationary (whose bands are in other units); the treated levels are shrunk and the others kept.
 TEST(DenoiseTest, AGivenThresholdAndTheTreatedLevelsActWhereTheRuleWould) {
     const std::size_t n = 1024;
-    std::vector<double> noisy = heavisine(n);
-    const std::vector<double> noise = gaussianNoise(n, 0.3, 7);
-    for (std::size_t i = 0; i < n; ++i)
-        noisy[i] += noise[i];
+    const std::vector<double> noisy = noisyHeavisine(n, 7);
     for (const int shifts : {1, DenoiseOptions::allShifts}) {
         SCOPED_TRACE(shifts);
         DenoiseOptions rule;
@@ -169,10 +175,7 @@ struct LevelThresholdCase {
 // the plain run's bits.
 TEST(DenoiseTest, LevelThresholdsReplaceTheRulesOnTheLevelsTheyName) {
     const std::size_t n = 512;
-    std::vector<double> noisy = heavisine(n);
-    const std::vector<double> noise = gaussianNoise(n, 0.3, 11);
-    for (std::size_t i = 0; i < n; ++i)
-        noisy[i] += noise[i];
+    const std::vector<double> noisy = noisyHeavisine(n, 11);
     DenoiseOptions plain;
     plain.rule = DenoiseRule::sure;
     plain.noise = DenoiseNoise::given;
