@@ -5,6 +5,7 @@
 // the fuzzer's memory takes is passed over: the reader would claim that memory (as it may on a
 // machine that has it) before finding the data cut short, which libFuzzer counts as a fault.
 
+#include "fuzz/MemoryFile.h"
 #include "io/AudioFile.h"
 #include "io/CliError.h"
 #include "io/InputFile.h"
@@ -24,25 +25,6 @@
 namespace {
 
 constexpr sf_count_t mostSamples = sf_count_t{1} << 22;
-
-// A file in memory with the bytes given, and a name that opens it.
-class MemoryFile {
-public:
-    explicit MemoryFile(const std::uint8_t* data = nullptr, std::size_t size = 0)
-        : fd(memfd_create("sound", MFD_CLOEXEC)) {
-        if (fd < 0 || (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)))
-            std::abort();
-    }
-    ~MemoryFile() { close(fd); }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    int descriptor() const { return fd; }
-    std::string path() const { return "/proc/self/fd/" + std::to_string(fd); }
-
-private:
-    int fd;
-};
 
 // libsndfile's view of bytes in memory, for its virtual I/O.
 struct Bytes {
