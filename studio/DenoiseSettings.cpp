@@ -28,6 +28,17 @@ std::string shiftsName(int shifts) {
     return shifts == DenoiseOptions::allShifts ? "all" : std::to_string(shifts);
 }
 
+std::string levelList(const std::vector<std::optional<double>>& thresholds) {
+    std::string text;
+    for (std::size_t j = 0; j < thresholds.size(); ++j) {
+        if (j > 0)
+            text += ',';
+        if (thresholds[j])
+            text += shortest(*thresholds[j]);
+    }
+    return text;
+}
+
 // The choices made as (option, value) pairs, in the command's order.
 std::vector<std::pair<const char*, std::string>> choices(const DenoiseSettings& s) {
     std::vector<std::pair<const char*, std::string>> out;
@@ -50,6 +61,8 @@ std::vector<std::pair<const char*, std::string>> choices(const DenoiseSettings& 
     if (s.treatLevels)
         out.emplace_back("--treat-levels", std::to_string(s.treatLevels->first) + "-" +
                                                std::to_string(s.treatLevels->second));
+    if (!s.levelThresholds.empty())
+        out.emplace_back("--level-thresholds", levelList(s.levelThresholds));
     return out;
 }
 
@@ -66,6 +79,7 @@ DenoiseOptions DenoiseSettings::options() const {
         o.rule = rule.value_or(o.rule);
     o.threshold = threshold;
     o.treatLevels = treatLevels;
+    o.levelThresholds = levelThresholds;
     o.thresholding = thresholding;
     o.noise = noise.value_or(o.noise);
     if (o.noise == DenoiseNoise::given)

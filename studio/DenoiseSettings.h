@@ -22,6 +22,8 @@ struct DenoiseSettings {
     // and the levels treated, first to last (1 the finest).
     std::optional<double> threshold;
     std::optional<std::pair<int, int>> treatLevels;
+    // Thresholds of single levels, level 1 first, in place of the rule's (none: the rule's).
+    std::vector<std::optional<double>> levelThresholds;
 
     bool operator==(const DenoiseSettings&) const = default;
 
@@ -30,7 +32,8 @@ struct DenoiseSettings {
 
     // wshrink-cli's arguments for the choices: --denoise, then one option per choice made, in
     // the order of the command's help (--wavelet, --levels, --boundary, --rule, --thresholding,
-    // --noise, --shifts, --threshold, --treat-levels); no --rule beside a threshold, which takes
+    // --noise, --shifts, --threshold, --treat-levels, --level-thresholds with an empty entry
+    // for a level left to the rule); no --rule beside a threshold, which takes
     // its place. A given deviation or threshold is written in the fewest digits that read back as
     // the same double.
     std::vector<std::string> arguments() const;

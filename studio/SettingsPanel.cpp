@@ -50,6 +50,14 @@ template <typename Enum> void pick(QComboBox* box, const std::optional<Enum>& va
                                : 0);
 }
 
+// Levels take thresholds of their own where the settings shrink by a thresholding function.
+void offerLevelEdits(LevelBars& bars, const DenoiseSettings& s) {
+    const std::string_view shrinkage = shrinkageName(s.options());
+    bars.setEditable(shrinkage == "hard" || shrinkage == "soft" || shrinkage == "garrote",
+                     "A level's own threshold needs a rule that thresholds (universal, sure, "
+                     "bayes, minimax, ebayes with a thresholding) or a threshold");
+}
+
 // The noise model named so; the engine parses the others' names, and a deviation is no name.
 DenoiseNoise noiseNamed(const std::string& name) {
     for (DenoiseNoise n : {DenoiseNoise::mad, DenoiseNoise::levelMad, DenoiseNoise::automatic})
@@ -171,6 +179,19 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QWidget(parent) {
     for (QComboBox* box : {shifts, noise, threshold, treatLevels})
         connect(box, &QComboBox::currentTextChanged, this, &SettingsPanel::changed);
     connect(levels, &QSpinBox::valueChanged, this, &SettingsPanel::changed);
+    connect(bars, &LevelBars::levelThresholdEdited, this, &SettingsPanel::giveLevel);
+    offerLevelEdits(*bars, {});
+}
+
+void SettingsPanel::giveLevel(int level, std::optional<double> threshold) {
+    const auto j = static_cast<std::size_t>(level - 1);
+    if (levelThresholds.size() <= j)
+        levelThresholds.resize(j + 1);
+    levelThresholds[j] = threshold;
+    while (!levelThresholds.empty() && !levelThresholds.back())
+        levelThresholds.pop_back();
+    bars->setGiven(levelThresholds);
+    changed();
 }
 
 std::optional<DenoiseSettings> SettingsPanel::read() const {
@@ -214,6 +235,7 @@ std::optional<DenoiseSettings> SettingsPanel::read() const {
         if (!s.treatLevels)
             return std::nullopt;
     }
+    s.levelThresholds = levelThresholds;
     return s;
 }
 
@@ -226,6 +248,7 @@ void SettingsPanel::changed() {
         return;
     // A threshold takes the place of the rule.
     rule->setEnabled(!s->threshold);
+    offerLevelEdits(*bars, *s);
     emit edited(*s);
 }
 
@@ -253,6 +276,9 @@ void SettingsPanel::setSettings(const DenoiseSettings& s) {
         s.treatLevels ? QString("%1-%2").arg(s.treatLevels->first).arg(s.treatLevels->second)
                       : QString("all"));
     rule->setEnabled(!s.threshold);
+    levelThresholds = s.levelThresholds;
+    bars->setGiven(levelThresholds);
+    offerLevelEdits(*bars, s);
     for (QComboBox* box : {shifts, noise, threshold, treatLevels})
         box->setStyleSheet(QString());
 }

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
 class LevelBars;
 class QComboBox;
 class QLabel;
@@ -40,5 +43,7 @@ signals:
 
 private:
     void changed();
+    void giveLevel(int level, std::optional<double> threshold);
+    std::vector<std::optional<double>> levelThresholds; // as DenoiseSettings holds them
     std::optional<DenoiseSettings> read() const;
 };

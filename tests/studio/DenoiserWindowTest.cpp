@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -18,8 +19,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -156,6 +159,55 @@ TEST_F(DenoiserWindowTest, AControlChangeRunsAndUndoPutsItBack) {
     EXPECT_TRUE(window.settings->rule->isEnabled());
     EXPECT_EQ(window.model().settings().treatLevels, std::nullopt);
     QLocale::setDefault(QLocale::c());
+}
+
+// A level's threshold typed into its bar (or dragged) runs, is drawn, exported and undone.
+TEST_F(DenoiserWindowTest, ALevelsThresholdIsTypedOrDraggedAndUndone) {
+    window.openFile(QString::fromStdString(samplesFile("in.txt", 300)));
+    settle();
+    LevelBars* bars = window.settings->bars;
+    bars->editLevel(2);
+    EXPECT_TRUE(bars->editor->isHidden()) << "the automatic rule has no threshold per level";
+    window.settings->rule->setCurrentText("sure");
+    settle();
+    const double rules = window.model().preview()->result.threshold[1];
+
+    QLocale::setDefault(QLocale(QLocale::German));
+    bars->editLevel(2);
+    bars->editor->setText("-1");
+    QTest::keyClick(bars->editor, Qt::Key_Return);
+    EXPECT_TRUE(window.model().settings().levelThresholds.empty());
+    bars->editor->setText("0,4");
+    QTest::keyClick(bars->editor, Qt::Key_Return);
+    settle();
+    QLocale::setDefault(QLocale::c());
+    const std::vector<std::optional<double>> given = {std::nullopt, 0.4};
+    EXPECT_EQ(window.model().settings().levelThresholds, given);
+    EXPECT_EQ(window.model().preview()->result.threshold[1], 0.4);
+    EXPECT_EQ(bars->thresholds()[1], 0.4);
+    EXPECT_TRUE(window.model().commandLine("out.txt").contains("--level-thresholds ,0.4"));
+
+    // A drag to the top of the bars takes the largest value shown, threshold or deviation.
+    bars->resize(200, 100);
+    const DenoiseResult& shown = window.model().preview()->result;
+    const double top = std::max(*std::max_element(shown.threshold.begin(), shown.threshold.end()),
+                                *std::max_element(shown.sigma.begin(), shown.sigma.end()));
+    QTest::mousePress(bars, Qt::LeftButton, {}, QPoint(5, 50));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 2), bars->mapToGlobal(QPointF(5, 2)),
+                     Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(bars, &move);
+    QTest::mouseRelease(bars, Qt::LeftButton, {}, QPoint(5, 2));
+    settle();
+    ASSERT_TRUE(window.model().settings().levelThresholds.at(0));
+    EXPECT_DOUBLE_EQ(*window.model().settings().levelThresholds[0], top);
+
+    window.undoAction->trigger();
+    window.undoAction->trigger();
+    settle();
+    EXPECT_TRUE(window.model().settings().levelThresholds.empty());
+    EXPECT_EQ(window.model().preview()->result.threshold[1], rules);
+    bars->editLevel(2);
+    EXPECT_EQ(bars->editor->text(), "");
 }
 
 TEST_F(DenoiserWindowTest, SaveAsksForANameOnceAndClosingAsksAboutUnsavedResults) {

@@ -60,6 +60,13 @@ TEST(SettingsTest, EachChoiceBecomesItsOptionAndAutoNamesNothing) {
          }),
          {"--denoise", "--threshold", "0.25", "--treat-levels", "2-4"},
          "threshold 0.25, treat-levels 2-4"},
+        {"thresholds of levels 1 and 3, level 2 left to the rule",
+         settingsWith([](DenoiseSettings& s) {
+             s.rule = DenoiseRule::sure;
+             s.levelThresholds = {1.5, std::nullopt, 0.8};
+         }),
+         {"--denoise", "--rule", "sure", "--level-thresholds", "1.5,,0.8"},
+         "rule sure, level-thresholds 1.5,,0.8"},
         {"a deviation that needs 17 digits",
          settingsWith([](DenoiseSettings& s) {
              s.noise = DenoiseNoise::given;

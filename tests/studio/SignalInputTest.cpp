@@ -60,6 +60,10 @@ TEST_F(SignalInputTest, SavingWritesTheBytesOfTheExportedCommand) {
             s.thresholding = DenoiseThresholding::soft;
             s.treatLevels = std::pair(1, 3);
         }),
+        settingsWith([](DenoiseSettings& s) {
+            s.rule = DenoiseRule::bayes;
+            s.levelThresholds = {std::nullopt, 0.3};
+        }),
     };
     for (const Input& in : inputs) {
         open(in.path, in.signal);
