@@ -54,6 +54,18 @@ BENCHMARK(denoiseDefault)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
+// The default method, `auto`: its noise estimate, then universal hard and SURE-LET, the lower
+// Stein risk kept (denoise/AutomaticDenoiser.h).
+void denoiseAutomatic(benchmark::State& state) {
+    runDenoise(state, DenoiseOptions{});
+}
+BENCHMARK(denoiseAutomatic)
+    ->Name("denoise/auto")
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{1 << 20}, {1, 2, 4, 8, 15}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 void denoiseDecimated(benchmark::State& state) {
     DenoiseOptions options;
     options.wavelet = "sym8";
