@@ -18,9 +18,10 @@ only: its columns are empty for the other lengths, and averages against it are t
 cases it has.
 
 Printed: the mean SNR of every column per group (signal, or noise kind) and over the suite, the
-goals for the default --denoise against the best blind peer column (the peer method with the best
-mean over the cases of the group), and the timing table at N = 2^20. --sweep adds wshrink's
-other settings (every rule, transform and boundary); --column adds one wshrink-cli setting.
+goals for the default --denoise against the best blind peer column (the peer column that it
+beats by the least mean margin over the cases both cover, in the group), and the timing table
+at N = 2^20. --sweep adds wshrink's other settings (every rule, transform and boundary);
+--column adds one wshrink-cli setting.
 """
 
 import argparse
@@ -309,24 +310,33 @@ def print_table(columns, scores, groups, title):
               f" | {mean_over(scores, column, every):5.2f} |")
 
 
-def best_peer_column(scores, cases, peers):
-    return max(peers, key=lambda column: mean_over(scores, column, cases))
+def margin_over(scores, column, peer, cases):
+    shared = [i for i in cases if (i, peer) in scores]
+    return np.mean([scores[i, column] - scores[i, peer] for i in shared])
+
+
+def best_peer_column(scores, column, cases, peers):
+    """The peer column that column beats by the least on the cases both cover: the best peer
+    for the comparison. (The best mean alone would favour wavethresh, whose columns cover only
+    the powers of two, which happen to be easier.)"""
+    return min(peers, key=lambda peer: margin_over(scores, column, peer, cases))
 
 
 def against_best(scores, column, cases, peers):
     """(best peer column, mean margin, % at or above it, cases below the input: ours, peer)."""
-    best = best_peer_column(scores, cases, peers)
+    best = best_peer_column(scores, column, cases, peers)
     shared = [i for i in cases if (i, best) in scores]
     margin = np.array([scores[i, column] - scores[i, best] for i in shared])
-    below = sum(scores[i, column] < scores[i, "input"] for i in cases)
+    # Both counted on the cases both cover.
+    below = sum(scores[i, column] < scores[i, "input"] for i in shared)
     peer_below = sum(scores[i, best] < scores[i, "input"] for i in shared)
     return best, margin.mean(), np.mean(margin >= 0) * 100, below, peer_below
 
 
 def print_margins(columns, scores, groups, peers):
     """Per wshrink column and group: the goals' figures against the group's best peer column."""
-    print("\nAgainst each group's best peer column: mean margin (dB), % of cases at or above it, "
-          "cases below the input (ours / the peer's)\n")
+    print("\nAgainst each group's best peer column (the one each method beats by the least): mean "
+          "margin (dB), % of cases at or above it, cases below the input (ours / the peer's)\n")
     print("| method | " + " | ".join(groups) + " |\n|---|" + "---|" * len(groups))
     for column in columns:
         cells = []

@@ -34,6 +34,20 @@ const std::vector<DenoiseChoice>& denoiseChoices() {
     return choices;
 }
 
+std::vector<WaveletFamily> denoiseWaveletFamilies() {
+    std::vector<WaveletFamily> families;
+    for (const std::string& name : denoiseWaveletNames()) {
+        const std::size_t digits = name.find_first_of("0123456789");
+        const std::string prefix = name.substr(0, digits);
+        const int order = digits == std::string::npos ? 0 : std::stoi(name.substr(digits));
+        if (!families.empty() && families.back().prefix == prefix && order > 0)
+            families.back().highest = order;
+        else
+            families.push_back({prefix, order, order});
+    }
+    return families;
+}
+
 const DenoiseChoice& denoiseChoice(std::string_view option) {
     for (const DenoiseChoice& choice : denoiseChoices())
         if (choice.option == option)

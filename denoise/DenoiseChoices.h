@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +15,13 @@ struct DenoiseChoice {
 };
 
 const std::vector<DenoiseChoice>& denoiseChoices();
+
+// The wavelet names (denoiseWaveletNames) as families: a name without a number alone ("haar"),
+// else a prefix with its lowest and highest order ("db", 1, 30), in the names' order.
+struct WaveletFamily {
+    std::string prefix;
+    int lowest = 0, highest = 0; // 0, 0 for a name without a number
+};
+std::vector<WaveletFamily> denoiseWaveletFamilies();
 // The choice of that option; throws std::out_of_range for another.
 const DenoiseChoice& denoiseChoice(std::string_view option);

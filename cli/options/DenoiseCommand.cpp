@@ -55,6 +55,18 @@ std::string choiceHelp(std::string_view option) {
     return choice.alsoNumber ? text + " or a deviation" : text;
 }
 
+// "haar, db1-db30, ..." from the engine's list of wavelets.
+std::string waveletHelp() {
+    std::string text;
+    for (const WaveletFamily& family : denoiseWaveletFamilies()) {
+        text += (text.empty() ? "" : ", ") + family.prefix;
+        if (family.lowest > 0)
+            text += std::to_string(family.lowest) + "-" + family.prefix +
+                    std::to_string(family.highest);
+    }
+    return text;
+}
+
 // Names a value through the denoiser's own parser, as a usage error.
 template <typename Parse> auto named(const char* option, const std::string& text, Parse parse) {
     try {
@@ -200,8 +212,7 @@ void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
         return app.add_option(name, text, help)->type_name(type)->group(group);
     };
     app.add_flag("--denoise", typed.denoise, "Blind denoising (see Denoising below)")->group(group);
-    typed.waveletGiven =
-        option("--wavelet", typed.wavelet, "haar, db1-db30, sym2-sym30, coif1-coif5", "NAME");
+    typed.waveletGiven = option("--wavelet", typed.wavelet, waveletHelp(), "NAME");
     typed.levelsGiven = option("--levels", typed.levels, "Transform depth: N or auto", "N|auto");
     typed.boundaryGiven = option("--boundary", typed.boundary, choiceHelp("boundary"), "B");
     typed.ruleGiven = option("--rule", typed.rule, choiceHelp("rule"), "RULE");

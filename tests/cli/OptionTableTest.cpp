@@ -92,4 +92,28 @@ TEST(OptionTableTest, PythonAndTheReadmeListTheEnginesNames) {
     }
 }
 
+// The wavelet families, as the help, the README's row and the docstring give them.
+TEST(OptionTableTest, TheWaveletFamiliesAreTheEnginesEverywhere) {
+    const std::string module = fileText(SOURCE_DIR "/python/wshrink/__init__.py");
+    const std::string readme = fileText(SOURCE_DIR "/README.md");
+    const std::string cell = readmeCell(readme, "wavelet");
+    const std::string paragraph = docParagraph(module, "wavelet");
+    std::vector<std::string> inReadme;
+    const std::vector<WaveletFamily> families = denoiseWaveletFamilies();
+    ASSERT_GE(families.size(), 4u);
+    for (const WaveletFamily& f : families) {
+        if (f.lowest == 0) {
+            inReadme.push_back(f.prefix);
+            EXPECT_NE(paragraph.find("'" + f.prefix + "'"), std::string::npos) << f.prefix;
+            continue;
+        }
+        const std::string low = f.prefix + std::to_string(f.lowest);
+        const std::string high = f.prefix + std::to_string(f.highest);
+        inReadme.insert(inReadme.end(), {low, high});
+        EXPECT_NE(cell.find("`" + low + "`-`" + high + "`"), std::string::npos) << cell;
+        EXPECT_NE(paragraph.find("'" + low + "' .. '" + high + "'"), std::string::npos) << low;
+    }
+    EXPECT_EQ(quotedNames(cell), inReadme) << cell;
+}
+
 } // namespace

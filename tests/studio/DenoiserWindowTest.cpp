@@ -262,4 +262,25 @@ TEST_F(DenoiserWindowTest, ThePlotExportsAsAPngPictureOrAnSvgDrawing) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Tab walks the settings from the top, then the chart, then the versions.
+TEST_F(DenoiserWindowTest, TabWalksTheSettingsTheChartAndTheVersions) {
+    const std::vector<QWidget*> order = {
+        window.settings->wavelet,     window.settings->levels,
+        window.settings->boundary,    window.settings->shifts,
+        window.settings->rule,        window.settings->thresholding,
+        window.settings->noise,       window.settings->threshold,
+        window.settings->treatLevels, window.chart,
+        window.versions->list};
+    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
+        QWidget* next = order[i]->nextInFocusChain();
+        while (next != order[i] &&
+               (!(next->focusPolicy() & Qt::TabFocus) || order[i]->isAncestorOf(next)))
+            next = next->nextInFocusChain();
+        // An editable box takes the focus through its line edit.
+        if (next->parentWidget() == order[i + 1])
+            next = order[i + 1];
+        EXPECT_EQ(next, order[i + 1]) << i;
+    }
+}
+
 } // namespace
