@@ -10,6 +10,9 @@ namespace {
 
 constexpr double penaltyPerWeight = 4.0;
 constexpr double weightsPerBand = 2.0;
+// The universal candidate's other wavelets beside the default sym6: shorter for edges and bumps,
+// longer for chirps and smooth parts (chosen on the tune half of bench/quality's suites).
+constexpr const char* neighbourWavelets[] = {"sym4", "sym8"};
 
 // The risks are taken in units of the largest sigma_j, so that they neither overflow nor
 // underflow for samples near the ends of the double range.
@@ -98,21 +101,40 @@ DenoiseResult denoiseAutomatically(std::span<const double> samples, const Denois
 
     const double unit = largestSigma(let);
     if (!(unit > 0.0)) {
-        hard.choice = "universal hard (no noise to remove)";
+        hard.choice = "universal hard, " + options.wavelet + " (no noise to remove)";
         return hard;
     }
+    std::string hardWavelet = options.wavelet;
+    double hardRisk = steinRisk(samples, hard, unit);
+    if (options.wavelet == DenoiseOptions{}.wavelet && !options.levels) {
+        for (const char* neighbour : neighbourWavelets) {
+            DenoiseOptions alternative = options;
+            alternative.rule = DenoiseRule::universal;
+            alternative.thresholding = DenoiseThresholding::hard;
+            alternative.wavelet = neighbour;
+            alternative.levels = hard.levels;
+            if (maxDenoiseLevels(samples.size(), alternative) < hard.levels)
+                continue;
+            DenoiseResult tried = denoise(samples, alternative, workspace);
+            const double risk = steinRisk(samples, tried, unit);
+            if (risk < hardRisk) {
+                hard = std::move(tried);
+                hardRisk = risk;
+                hardWavelet = neighbour;
+            }
+        }
+    }
     const double none = inputRisk(let, samples.size(), unit);
-    const double hardRisk = steinRisk(samples, hard, unit);
     const double letRisk = steinRisk(samples, let, unit) + fittingPenalty(let, unit);
     const std::string risks = " (Stein risk as a share of the input's: universal hard " +
                               number("%.4f", hardRisk / none) + ", SURE-LET " +
                               number("%.4f", letRisk / none) + ", the input 1)";
     if (hardRisk <= letRisk && hardRisk < none) {
-        hard.choice = "universal hard" + risks;
+        hard.choice = "universal hard, " + hardWavelet + risks;
         return hard;
     }
     if (letRisk < none) {
-        let.choice = "SURE-LET" + risks;
+        let.choice = "SURE-LET, " + options.wavelet + risks;
         return let;
     }
     let.samples.assign(samples.begin(), samples.end());

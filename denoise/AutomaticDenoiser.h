@@ -11,10 +11,12 @@
 // Noise: denoiseWithNoiseEstimate runs the options with the given deviation sigma of the
 // estimate (denoise/NoiseEstimate.h) and says in DenoiseResult::noise where it came from.
 //
-// Rule: denoiseAutomatically runs two candidates with the options' transform and noise, universal
+// Rule: denoiseAutomatically runs candidates with the options' transform and noise, universal
 // hard thresholding (best where the signal is sparse in the wavelets: few large coefficients) and
 // SURE-LET (best where it is textured: many middling ones), and keeps the one whose Stein risk of
-// the whole estimate f is least, against doing nothing at all:
+// the whole estimate f is least, against doing nothing at all. With the default wavelet (sym6)
+// and depth, universal hard also runs with sym4 and sym8 at sym6's depth (where they allow it):
+// the least risk of the three stands for universal hard. (An explicit sym6 is the default too.)
 //
 //   R(f) = sum (f_i - y_i)^2 + sum_j sigma_j^2 (2 D_j - n_j) + sigma_J^2 n_J
 //
@@ -26,8 +28,8 @@
 // below that, the input is returned unchanged. SURE-LET's risk adds 4 sigma_j^2 for each of its
 // 2 J fitted weights: its own risk is the minimum it was fitted to, which is optimistic, and the
 // factor 4 (twice the 2 sigma^2 a least-squares fit gains per weight on average) was chosen on
-// the tune half of bench/quality's suites. DenoiseResult::choice names the choice and all three
-// risks as shares of the input's.
+// the tune half of bench/quality's suites. DenoiseResult::choice names the choice, its wavelet
+// and the three risks as shares of the input's.
 // Both run in the caller's workspace.
 DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
                                        const DenoiseOptions& options, const NoiseEstimate& estimate,

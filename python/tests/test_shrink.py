@@ -166,19 +166,25 @@ def test_other_python_threads_run_while_the_engine_works(call, tmp_path, monkeyp
         while not stop.is_set():
             spins[0] += 1
 
-    spinner = threading.Thread(target=spin)
-    spinner.start()
-    try:
+    def spinner_share():
         start, before = time.perf_counter(), spins[0]
         time.sleep(0.05)
         rate = (spins[0] - before) / (time.perf_counter() - start)
         start, before = time.perf_counter(), spins[0]
         while time.perf_counter() - start < 0.1:
             call(x)  # 25 ms or more each
-        during, elapsed = spins[0] - before, time.perf_counter() - start
+        return (spins[0] - before) / (rate * (time.perf_counter() - start))
+
+    spinner = threading.Thread(target=spin)
+    spinner.start()
+    try:
+        # Were the GIL held, the spinner would run only in the interpreter's switch interval (5 ms)
+        # between the calls, under a fifth of the time; on one core it gets half. A machine busy
+        # with other work can starve the spinner in one round; a held GIL starves it in every one.
+        shares = []
+        while len(shares) < 3 and (not shares or shares[-1] <= 0.3):
+            shares.append(spinner_share())
     finally:
         stop.set()
         spinner.join()
-    # Were the GIL held, the spinner would run only in the interpreter's switch interval (5 ms)
-    # between the calls, under a fifth of the time; on one core it gets half.
-    assert during > 0.3 * rate * elapsed
+    assert shares[-1] > 0.3, shares

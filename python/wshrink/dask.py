@@ -38,7 +38,7 @@ def denoise(signals: da.Array, *, axis: int = -1, return_sigma: bool = False,
     """wshrink.denoise(signals, axis=axis, **options) of a dask array, lazily, in its chunks.
 
     return_sigma: also return each signal's noise deviation (the finest level's, the one that
-        noise='mad' uses for every level), a dask array of the shape of signals without axis.
+        noise='auto' and 'mad' use for every level), a dask array of the shape of signals without axis.
         (wshrink.denoise's return_info gives a tuple, which dask's map_blocks cannot join.)
     options: wshrink.denoise's, except workers and return_info.
 

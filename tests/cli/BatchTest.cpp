@@ -163,21 +163,31 @@ TEST_F(BatchTest, AnInterruptedBatchLeavesEachResultWholeOrAbsent) {
     ASSERT_EQ(cli(all).status, 0);
     const std::string whole = read("whole/f0.txt");
     ASSERT_FALSE(whole.empty());
-    args.insert(args.end(), {"-o", "out"});
-    for (const int delay : {10, 30, 60}) {
-        SCOPED_TRACE("SIGTERM after " + std::to_string(delay) + " ms");
-        std::filesystem::remove_all(dir.file("out"));
-        mkdir(dir.file("out").c_str(), 0755);
-        const pid_t child = start(args);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-        kill(child, SIGTERM);
-        CliProcess::wait(child);
-        for (const auto& entry : std::filesystem::directory_iterator(dir.file("out"))) {
-            const std::string name = entry.path().filename().string();
-            EXPECT_NE(name[0], '.') << name;
-            EXPECT_TRUE(TempDir::read(entry.path().string()) == whole) << name;
+    // The disk of the test's folder (ext4 here), and memory (tmpfs) where the system has it.
+    std::vector<std::string> outputs{dir.file("out")};
+    char memory[] = "/dev/shm/wshrink-batch-XXXXXX";
+    if (std::filesystem::is_directory("/dev/shm") && mkdtemp(memory))
+        outputs.push_back(memory);
+    for (const std::string& out : outputs) {
+        std::vector<std::string> into = args;
+        into.insert(into.end(), {"-o", out});
+        for (const int delay : {10, 30, 60}) {
+            SCOPED_TRACE(out + ": SIGTERM after " + std::to_string(delay) + " ms");
+            std::filesystem::remove_all(out);
+            mkdir(out.c_str(), 0755);
+            const pid_t child = start(into);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            kill(child, SIGTERM);
+            CliProcess::wait(child);
+            for (const auto& entry : std::filesystem::directory_iterator(out)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_NE(name[0], '.') << name;
+                EXPECT_TRUE(TempDir::read(entry.path().string()) == whole) << name;
+            }
         }
     }
+    if (outputs.size() > 1)
+        std::filesystem::remove_all(outputs.back());
 }
 
 } // namespace

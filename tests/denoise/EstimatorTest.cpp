@@ -134,6 +134,9 @@ TEST(AutomaticDenoiserTest, ChoosesByRiskAndBacksOffToTheInput) {
         options.sigma = c.sigma;
         const DenoiseResult result = denoise(y, options);
         EXPECT_EQ(result.choice.rfind(c.chosen, 0), 0u) << result.choice;
+        // Whichever wavelet won, the depth is the default one's: callers size their tables by it.
+        EXPECT_EQ(result.levels, autoDenoiseLevels(n, options));
+        EXPECT_EQ(result.sigma.size(), static_cast<std::size_t>(result.levels));
         if (std::string(c.chosen) == "the input, unchanged") {
             EXPECT_EQ(result.samples, y);
         }
