@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -69,6 +70,11 @@ std::string number(const char* format, double value) {
 DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
                                        const DenoiseOptions& options, const NoiseEstimate& estimate,
                                        DenoiseWorkspace& workspace) {
+    // Samples near the largest double overflow the estimate; it was given by no user, so the
+    // failure is the input's, not an option's.
+    if (!std::isfinite(estimate.sigma))
+        throw std::invalid_argument("the noise estimate is not a finite number (the samples are "
+                                    "too large for the arithmetic)");
     DenoiseOptions given = options;
     given.noise = DenoiseNoise::given;
     given.sigma = estimate.sigma;

@@ -9,7 +9,9 @@
 // The blind denoiser's automatic choices, both made from the noisy signal y alone (N samples).
 //
 // Noise: denoiseWithNoiseEstimate runs the options with the given deviation sigma of the
-// estimate (denoise/NoiseEstimate.h) and says in DenoiseResult::noise where it came from.
+// estimate (denoise/NoiseEstimate.h) and says in DenoiseResult::noise where it came from; an
+// estimate that is no finite number (samples near the largest double) throws
+// std::invalid_argument, as input the denoiser cannot take.
 //
 // Rule: denoiseAutomatically runs candidates with the options' transform and noise, universal
 // hard thresholding (best where the signal is sparse in the wavelets: few large coefficients) and

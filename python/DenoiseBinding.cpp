@@ -16,6 +16,13 @@ namespace py = pybind11;
 
 namespace {
 
+// Whether value is a number of the kind that Python's numbers module names (Real, Integral):
+// numpy's scalars (np.float32(1), np.int64(4)) are registered there as Python's own are.
+bool isInstance(py::handle value, const char* kind) {
+    static const py::handle numbers = py::module_::import("numbers").release();
+    return py::isinstance(value, py::getattr(numbers, kind));
+}
+
 void setNoise(py::handle noise, DenoiseOptions& options) {
     if (py::isinstance<py::str>(noise)) {
         const std::string name = noise.cast<std::string>();
@@ -27,12 +34,11 @@ void setNoise(py::handle noise, DenoiseOptions& options) {
                                         : DenoiseNoise::levelMad;
         return;
     }
-    if (py::isinstance<py::bool_>(noise) ||
-        !(py::isinstance<py::float_>(noise) || py::isinstance<py::int_>(noise)))
+    if (py::isinstance<py::bool_>(noise) || !isInstance(noise, "Real"))
         throw py::type_error(
             "noise must be 'auto', 'mad', 'level-mad' or a number (the deviation)");
     options.noise = DenoiseNoise::given;
-    options.sigma = noise.cast<double>();
+    options.sigma = py::float_(py::reinterpret_borrow<py::object>(noise));
 }
 
 void setShifts(py::handle shifts, DenoiseOptions& options) {
@@ -40,9 +46,11 @@ void setShifts(py::handle shifts, DenoiseOptions& options) {
         options.shifts = DenoiseOptions::allShifts;
         return;
     }
-    if (py::isinstance<py::bool_>(shifts) || !py::isinstance<py::int_>(shifts))
+    if (py::isinstance<py::bool_>(shifts) || !isInstance(shifts, "Integral"))
         throw py::type_error("shifts must be 'all' or a count of cyclic shifts");
-    options.shifts = SampleArray::bounded(shifts.cast<long long>(), "shifts", 1, INT_MAX);
+    options.shifts =
+        SampleArray::bounded(py::int_(py::reinterpret_borrow<py::object>(shifts)).cast<long long>(),
+                             "shifts", 1, INT_MAX);
 }
 
 DenoiseOptions optionsOf(const std::string& wavelet, std::optional<long long> levels,
@@ -77,6 +85,9 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
     const int threads = SampleArray::threadCount(workers);
     const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
     const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
+    // As many shifts as samples or more are all of them, which the stationary transform runs at
+    // the cost of a few.
+    options.shifts = practicalShifts(static_cast<std::size_t>(n), options);
     // The depth of every signal; the denoiser refuses options beyond what n allows (ValueError,
     // from its std::invalid_argument, as for an unknown name).
     const int depth =
@@ -117,6 +128,7 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
             }
         });
     }
+    SampleArray::requireFiniteResult(out, "denoise");
     const py::array denoised = SampleArray::withLastAxisAt(out, axis);
     if (!returnInfo)
         return denoised;

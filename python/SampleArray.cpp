@@ -45,6 +45,16 @@ bool isLast(const py::array& x, int axis) {
     return axis == -1 || axis == x.ndim() - 1;
 }
 
+// x as a C-contiguous float64 array. pybind11's ensure() clears the error of a conversion that
+// failed (MemoryError where the copy does not fit), and the empty array it gives then raised a
+// ValueError about a nullptr: numpy is asked again, which raises the conversion's own error.
+py::array_t<double> contiguousDoubles(const py::handle& x) {
+    auto converted = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(x);
+    if (converted)
+        return converted;
+    return numpy().attr("ascontiguousarray")(x, "float64");
+}
+
 } // namespace
 
 py::array_t<double> real(py::handle x, const std::string& name) {
@@ -57,28 +67,48 @@ py::array_t<double> real(py::handle x, const std::string& name) {
         throw py::value_error(name + " must be an array of samples, not a single number");
     if (a.size() == 0)
         throw py::value_error(name + " is empty");
-    return py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
+    return contiguousDoubles(a);
 }
 
-void requireFinite(const py::array_t<double>& x, const std::string& name) {
+namespace {
+
+// "NaN at flat index i" or "infinity at ...", for the first sample that is no finite number, or
+// empty. Searched without the GIL.
+std::string nonFiniteAt(const py::array_t<double>& x) {
     const double* samples = x.data();
-    const py::ssize_t count = x.size();
     py::ssize_t bad;
     {
-        const WithoutGil unlocked(count);
-        bad = firstNonFinite(samples, count);
+        const WithoutGil unlocked(x.size());
+        bad = firstNonFinite(samples, x.size());
     }
-    if (bad >= 0)
-        throw py::value_error(name + " holds " + (std::isnan(samples[bad]) ? "NaN" : "infinity") +
-                              " at flat index " + std::to_string(bad) +
+    if (bad < 0)
+        return {};
+    return std::string(std::isnan(samples[bad]) ? "NaN" : "infinity") + " at flat index " +
+           std::to_string(bad);
+}
+
+} // namespace
+
+void requireFinite(const py::array_t<double>& x, const std::string& name) {
+    if (const std::string where = nonFiniteAt(x); !where.empty())
+        throw py::value_error(name + " holds " + where +
                               "; only finite samples can be transformed");
+}
+
+void requireFiniteResult(const py::array_t<double>& result, const std::string& what) {
+    if (const std::string where = nonFiniteAt(result); !where.empty()) {
+        const std::string message = what + "'s result holds " + where +
+                                    ": the samples are too large for the arithmetic (finite "
+                                    "samples near the largest double overflow in the transform)";
+        PyErr_SetString(PyExc_FloatingPointError, message.c_str());
+        throw py::error_already_set();
+    }
 }
 
 py::array_t<double> withAxisLast(const py::array_t<double>& x, int axis) {
     if (isLast(x, axis))
         return x;
-    const py::object moved = numpy().attr("moveaxis")(x, axis, -1);
-    return py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(moved);
+    return contiguousDoubles(numpy().attr("moveaxis")(x, axis, -1));
 }
 
 py::array withLastAxisAt(const py::array& x, int axis) {

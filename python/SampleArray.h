@@ -18,6 +18,9 @@ py::array_t<double> real(py::handle x, const std::string& name);
 
 // ValueError when a sample is NaN or infinite. Runs without the GIL.
 void requireFinite(const py::array_t<double>& x, const std::string& name);
+// FloatingPointError, naming the function `what`, when a sample of a result computed from finite
+// samples is NaN or infinite. Runs without the GIL.
+void requireFiniteResult(const py::array_t<double>& result, const std::string& what);
 
 // The array with axis moved last, as a C-contiguous float64 array (a copy only if needed);
 // numpy's AxisError for an axis out of range.

@@ -7,6 +7,7 @@
 #include "filters/WaveletFilter.h"
 #include "platform/ReadCheck.h"
 #include "platform/TextModeReader.h"
+#include "platform/TextModeWriter.h"
 #include "python/BorrowedSeries.h"
 #include "python/DenoiseBinding.h"
 #include "python/EngineDiagnostics.h"
@@ -15,6 +16,7 @@
 #include "python/SampleArray.h"
 #include "python/WithoutGil.h"
 #include "series/NumberScanner.h"
+#include "series/SampleLines.h"
 #include "shrinkage/shrinkLayers.h"
 #include "transform/WSymlet.h"
 
@@ -114,6 +116,7 @@ py::array shrinkLayersPy(py::handle x, long long order, long long layers, double
         });
     }
     warnAll(diagnostics);
+    SampleArray::requireFiniteResult(out, "shrink_layers");
     return SampleArray::withLastAxisAt(out, axis);
 }
 
@@ -242,6 +245,8 @@ py::array readAsciiPy(py::handle file, std::optional<long long> samples) {
     return py::array_t<double>(static_cast<py::ssize_t>(numbers.size()), numbers.data());
 }
 
+// What the engine's DumpASCII writes, through the same writer, so that a failure is raised as
+// OSError with its errno and reason (the engine's diagnostic line names neither).
 void dumpAsciiPy(py::handle file, py::handle x, bool append) {
     const std::string path = SampleArray::path(file);
     const py::array_t<double> in = SampleArray::real(x, "x");
@@ -249,15 +254,19 @@ void dumpAsciiPy(py::handle file, py::handle x, bool append) {
         throw py::value_error("x must be one-dimensional, not of " + std::to_string(in.ndim()) +
                               " dimensions");
     const int n = SampleArray::signalLength(in.size());
-    EngineDiagnostics diagnostics;
+    int error = 0;
     {
         const py::gil_scoped_release unlocked;
-        const EngineDiagnostics::Capture capture(diagnostics);
-        BorrowedSeries(const_cast<double*>(in.data()), n).DumpASCII(path.c_str(), append ? 1 : 0);
+        TextModeWriter writer(path.c_str(), append ? TextModeWriter::Mode::Append
+                                                   : TextModeWriter::Mode::Replace);
+        if (writer.isOpen())
+            SampleLines::write(in.data(), n, writer);
+        if (!writer.finish())
+            error = writer.error() ? writer.error() : EIO;
     }
-    // The writer's only line reports that the file could not be opened or written.
-    if (!diagnostics.lines().empty()) {
-        PyErr_SetString(PyExc_OSError, diagnostics.lines().front().text.c_str());
+    if (error) {
+        errno = error;
+        PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
         throw py::error_already_set();
     }
 }

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -179,8 +180,17 @@ void TForm1::Shrinkage1Click(QObject*) {
     if (!sourceSeries || !resultSeries)
         return;
     shrinkLayers(*sourceSeries, order, layers, parameter, *resultSeries);
-    resultComputed = true;
     Series2->Clear();
+    // Finite samples near the largest double overflow in the transform: a result that holds no
+    // number is shown as an error, neither drawn nor offered to Save.
+    const double* begin = resultSeries->data;
+    const double* end = begin + resultSeries->length;
+    const double* bad = std::find_if(begin, end, [](double x) { return !std::isfinite(x); });
+    resultComputed = bad == end;
+    if (!resultComputed)
+        throw std::runtime_error("The result is not a finite number at sample " +
+                                 std::to_string(bad - begin + 1) +
+                                 ": the samples are too large for the arithmetic");
     draw(Series2, *resultSeries);
 }
 

@@ -64,7 +64,7 @@ double peakBytesPerSample(const CliOptions& options) {
     // The transforms that shift run on the signal and its mirror image, twice its length.
     const double extension = denoising.boundary == DenoiseBoundary::symmetric ? 2.0 : 1.0;
     if (denoising.shifts != DenoiseOptions::allShifts)
-        return word * (6 * extension + 2);
+        return word * (6 * extension + 3);
     const int levels = denoising.levels.value_or(autoDenoiseDepthLimit);
-    return word * (extension * (levels + 5) + 1);
+    return word * (extension * (levels + 5) + 2);
 }

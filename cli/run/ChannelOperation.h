@@ -16,8 +16,8 @@ ChannelOperation channelOperationFor(const CliOptions& options);
 
 // The memory the run of one channel holds at its peak per sample, its source and its result
 // included, for the method the options choose. Shrinkage: source, result, the transform's series
-// and a layer. The denoiser's figures follow its peaks (maximum resident set of 2^22 samples):
-// the decimated transform 26 bytes per sample, cycle spinning 109 (symmetric) and 61 (periodic),
-// the stationary transform 141, 269 and 333 at 4, 12 and 16 levels (symmetric) and 141 and 173
-// at 12 and 16 (periodic); without --levels the depth is taken at its most, 12.
+// and a layer. The denoiser's figures follow its peaks (maximum resident set of 2^22 samples, the
+// same for 1 and 15 threads): the decimated transform 33 bytes per sample, cycle spinning 125
+// (symmetric) and 65 (periodic), the stationary transform 281 and 348 at 12 and 16 levels
+// (symmetric) and 153 at 12 (periodic); without --levels the depth is taken at its most, 12.
 double peakBytesPerSample(const CliOptions& options);

@@ -85,7 +85,6 @@ BAD_OPTIONS = {
                               "thresholding: the block rule"),
     "levels too deep": (dict(levels=30), ValueError, "levels: 30 is outside"),
     "levels 0": (dict(levels=0), ValueError, "levels must lie within 1"),
-    "shifts beyond the length": (dict(shifts=5000), ValueError, "shifts: 5000 is outside"),
     "shifts 0": (dict(shifts=0), ValueError, "shifts must lie within 1"),
     "shifts a word": (dict(shifts="many"), TypeError, "shifts must be 'all'"),
     "noise a word": (dict(noise="median"), ValueError,

@@ -71,6 +71,26 @@ def test_bad_input_raises(case):
         call()
 
 
+def test_results_that_are_no_number_raise():
+    # Finite samples near the largest double overflow in the shrinkage: no array of NaN comes
+    # back as a result.
+    with pytest.raises(FloatingPointError, match="shrink_layers's result holds NaN"):
+        wshrink.shrink_layers(np.full(1024, 1.2e308))
+
+
+def test_numpy_scalars_are_numbers():
+    expected = wshrink.denoise(SIGNAL, noise=1.0, shifts=4, levels=2)
+    taken = wshrink.denoise(SIGNAL, noise=np.float32(1), shifts=np.int64(4), levels=np.int64(2))
+    np.testing.assert_array_equal(taken, expected)
+    with pytest.raises(TypeError, match="shifts must be 'all' or a count"):
+        wshrink.denoise(SIGNAL, shifts=np.float64(4))
+
+
+def test_as_many_shifts_as_samples_are_all_of_them():
+    np.testing.assert_array_equal(wshrink.denoise(SIGNAL, shifts=64), wshrink.denoise(SIGNAL))
+    np.testing.assert_array_equal(wshrink.denoise(SIGNAL, shifts=10**9), wshrink.denoise(SIGNAL))
+
+
 def test_sums_that_overflow_are_no_error():
     # Finite samples whose coefficients overflow are transformed, as PyWavelets does.
     coefficients = wshrink.wavedec(np.full(64, 1e308), "sym2")
@@ -103,3 +123,24 @@ def test_memory_running_out_is_a_memory_error():
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                          timeout=60)
     assert run.stdout.strip() == "MemoryError", run.stderr
+
+
+def test_a_conversion_that_does_not_fit_is_a_memory_error():
+    # The float64 copy of int8 samples is eight times their size: it does not fit, and numpy's
+    # MemoryError comes through (it was lost, and a ValueError about a nullptr raised instead).
+    script = textwrap.dedent("""
+        import resource, numpy as np, wshrink
+        x = np.ones(1 << 25, dtype=np.int8)
+        used = int(open("/proc/self/statm").read().split()[0]) * resource.getpagesize()
+        resource.setrlimit(resource.RLIMIT_AS, (used + (100 << 20), resource.RLIM_INFINITY))
+        for call in (lambda: wshrink.shrink_layers(x), lambda: wshrink.denoise(x)):
+            try:
+                call()
+            except MemoryError:
+                print("MemoryError")
+            except Exception as error:
+                print(type(error).__name__, error)
+    """)
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         timeout=60)
+    assert run.stdout.split() == ["MemoryError", "MemoryError"], run.stdout + run.stderr

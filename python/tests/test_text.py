@@ -2,6 +2,9 @@
 
 import os
 
+import errno
+import os
+
 import numpy as np
 import pytest
 
@@ -40,9 +43,16 @@ def test_files_that_cannot_be_used(tmp_path):
         wshrink.read_ascii(tmp_path / "words.txt")
     with pytest.raises(ValueError, match="samples must lie within 1 .. 2147483647, not 0"):
         wshrink.read_ascii(tmp_path / "words.txt", 0)
-    with pytest.raises(OSError, match="cannot open file .*missing/out.txt"):
+    # A failed write is Python's OSError of its errno, with the reason and the file.
+    with pytest.raises(FileNotFoundError, match="No such file or directory") as missing:
         wshrink.dump_ascii(tmp_path / "missing" / "out.txt", [1.0])
+    assert missing.value.errno == errno.ENOENT
+    assert missing.value.filename.endswith("missing/out.txt")
     assert not (tmp_path / "missing").exists()
+    if os.path.exists("/dev/full"):
+        with pytest.raises(OSError, match="No space left on device") as full:
+            wshrink.dump_ascii("/dev/full", np.ones(1 << 16))
+        assert full.value.errno == errno.ENOSPC
     with pytest.raises(ValueError, match="NUL"):
         wshrink.read_ascii("a\0b")
     with pytest.raises(TypeError):

@@ -171,7 +171,8 @@ def shrink_layers(x: Samples, order: int = 8, layers: int = 1, parameter: float 
     float64. Layer numbers above what the signal allows treat the coarsest band again and
     issue EngineWarning lines.
     Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity, or
-    an option out of range (named in the message), MemoryError when memory runs out.
+    an option out of range (named in the message), FloatingPointError for a result that is no
+    number (finite samples near the largest double overflow), MemoryError when memory runs out.
     """
     a = _samples(x)
     if not _is_float32(a):
@@ -269,7 +270,8 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
     thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
     noise: 'auto' (the finest band's quietest part: robust to signal in some of it), 'mad',
         'level-mad' (per level, for coloured noise) or the noise deviation as a number.
-    shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated).
+    shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated);
+        S of at least the signal's length runs 'all', which averages every shift at once.
     threshold: a threshold for every treated level instead of the rule's (wavethresh's manual
         policy), in the orthonormal transform's units, with thresholding's function (hard by
         default); the rule must then be 'auto' or 'universal'.
@@ -293,7 +295,8 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
     Returns the estimate of x's shape (float32 for float32 x, else float64), or
     (estimate, info).
     Raises TypeError for a non-real dtype, ValueError for an empty array, NaN or infinity,
-    fewer than 2 samples, or an option the signal does not allow (named in the message).
+    fewer than 2 samples, or an option the signal does not allow (named in the message),
+    FloatingPointError for a result that is no number, MemoryError when memory runs out.
     """
     a = _samples(x)
     options: dict[str, Any] = dict(wavelet=_wavelet_name(wavelet), levels=levels,
@@ -597,7 +600,8 @@ def dump_ascii(path: Path, x: Samples, append: bool = False) -> None:
     CR LF; infinities and NaN as +INF, -INF, +NAN, -NAN. append=True adds the lines to the end
     of an existing file; otherwise the file is replaced.
 
-    Raises OSError when the file cannot be opened or written, TypeError for a non-real dtype,
+    Raises OSError (of its errno: FileNotFoundError, PermissionError, ...) with the reason and
+    the file when the file cannot be opened or written, TypeError for a non-real dtype,
     ValueError for an empty or multidimensional array.
     """
     _wshrink.dump_ascii(path, _samples(x), append)

@@ -155,6 +155,31 @@ TEST_F(ErrorBoxTest, AMissingFileAndAFailedSaveShowTheError) {
     EXPECT_EQ(diagnostics.text(), line + "\r\n");
 }
 
+// Samples near the largest double overflow in the transform: the box says so, and the result of
+// NaN is neither drawn nor saved.
+TEST_F(ErrorBoxTest, AResultThatIsNoNumberIsAnError) {
+    Form1->show();
+    std::string huge;
+    for (int i = 0; i < 64; ++i)
+        huge += "1.2e308\n";
+    openForShrinkage("64", file("huge.txt", huge));
+    ShownBox shown;
+    {
+        const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+        Form1->Shrinkage1->trigger();
+        ASSERT_TRUE(catcher.caught());
+    }
+    EXPECT_EQ(shown.text, "The result is not a finite number at sample 1: the samples are too "
+                          "large for the arithmetic.");
+    EXPECT_EQ(Form1->Series2->count(), 0);
+    const ModalBoxCatcher<QMessageBox> catcher = noting(shown);
+    Form1->Save1->trigger();
+    ASSERT_TRUE(catcher.caught());
+    EXPECT_TRUE(shown.text.startsWith("There is no result to save yet"))
+        << shown.text.toStdString();
+    EXPECT_TRUE(saveOffers.empty());
+}
+
 // The check of the memory available comes before a series is made, in the machine's own terms.
 TEST_F(ErrorBoxTest, ACountBeyondMemoryIsRefusedBeforeAnySeriesIsMade) {
     const std::optional<double> available = AvailableMemory::bytes();
