@@ -11,8 +11,10 @@ build=build/fuzz
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j "${WSHRINK_JOBS:-$(nproc)}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# The codec libraries under libsndfile leak on some damaged files; their leaks are not ours.
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-for target in reader typed transform table; do
+for target in reader typed transform table audio; do
     echo "== fuzz_$target, ${seconds} s"
     mkdir -p "$build/corpus-$target"
     "$build/fuzz_$target" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \

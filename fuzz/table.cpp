@@ -5,6 +5,7 @@
 // is kept as a time column once filled). The first byte chooses the delimiter, the header and
 // whether missing values are filled; the rest is the file.
 
+#include "fuzz/MemoryFile.h"
 #include "io/BufferedOutput.h"
 #include "io/CellText.h"
 #include "io/CliError.h"
@@ -26,25 +27,6 @@
 #include <vector>
 
 namespace {
-
-// A file in memory with the bytes given, and a name that opens it.
-class MemoryFile {
-public:
-    explicit MemoryFile(const std::uint8_t* data = nullptr, std::size_t size = 0)
-        : fd(memfd_create("table", MFD_CLOEXEC)) {
-        if (fd < 0 || (size > 0 && write(fd, data, size) != static_cast<ssize_t>(size)))
-            std::abort();
-    }
-    ~MemoryFile() { close(fd); }
-    MemoryFile(const MemoryFile&) = delete;
-    MemoryFile& operator=(const MemoryFile&) = delete;
-
-    int descriptor() const { return fd; }
-    std::string path() const { return "/proc/self/fd/" + std::to_string(fd); }
-
-private:
-    int fd;
-};
 
 std::vector<std::unique_ptr<WSeries>> channelsOf(const std::string& path, const TableLayout& layout,
                                                  const TableFile::Choice& choice) {
