@@ -57,20 +57,31 @@ double thresholdedDivergence(DenoiseThresholding function, std::span<const doubl
                : degrees;
 }
 
+// The threshold the options give the level: its own entry, else the one for every level.
+std::optional<double> givenThreshold(const DenoiseOptions& options, int level) {
+    const auto j = static_cast<std::size_t>(level - 1);
+    if (j < options.levelThresholds.size() && options.levelThresholds[j])
+        return options.levelThresholds[j];
+    return options.threshold;
+}
+
 } // namespace
 
 DenoiseThresholding BandShrinker::ownFunction(DenoiseRule rule) {
     return rule == DenoiseRule::universal ? DenoiseThresholding::hard : DenoiseThresholding::soft;
 }
 
-BandShrinker::BandShrinker(const DenoiseOptions& options, std::span<const double> band,
+// A level's given threshold keeps the function of the rule it stands in for.
+BandShrinker::BandShrinker(const DenoiseOptions& options, int level, std::span<const double> band,
                            double noise, std::size_t signalLength, std::size_t bandCount)
-    : manual(options.threshold.has_value()), rule(manual ? DenoiseRule::universal : options.rule),
-      function(options.thresholding.value_or(ownFunction(rule))),
+    : manual(givenThreshold(options, level).has_value()),
+      rule(manual ? DenoiseRule::universal : options.rule),
+      function(options.thresholding.value_or(
+          ownFunction(options.threshold ? DenoiseRule::universal : options.rule))),
       posteriorMedian(rule == DenoiseRule::ebayes && !options.thresholding), sigma(noise),
       count(bandCount) {
     if (manual) {
-        t = *options.threshold;
+        t = *givenThreshold(options, level);
         return;
     }
     if (sigma == 0.0)

@@ -19,8 +19,9 @@ class WorkerPool;
 // to every value that is shrunk (denoise/SureLet.h).
 class BandShrinker {
 public:
-    BandShrinker(const DenoiseOptions& options, std::span<const double> band, double sigma,
-                 std::size_t signalLength, std::size_t count);
+    // level: j, 1 the finest, whose threshold the options may give (levelThresholds).
+    BandShrinker(const DenoiseOptions& options, int level, std::span<const double> band,
+                 double sigma, std::size_t signalLength, std::size_t count);
 
     double threshold() const { return t; } // in the estimate's units
 

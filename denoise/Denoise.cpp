@@ -94,7 +94,7 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
             result.threshold.push_back(0.0);
             continue;
         }
-        BandShrinker shrinker(options, estimate, sigma, lengths.signal, count);
+        BandShrinker shrinker(options, level, estimate, sigma, lengths.signal, count);
         shrinker.fit(detail[j], scale, pool);
         const auto n = static_cast<long long>(detail[j].size());
         const long long before = StationaryTransform::reach(level, taps, n);
@@ -180,6 +180,36 @@ std::string number(double value) {
     std::array<char, 32> text{};
     std::snprintf(text.data(), text.size(), "%g", value);
     return text.data();
+}
+
+void checkLevelThresholds(const DenoiseOptions& options) {
+    for (std::size_t j = 0; j < options.levelThresholds.size(); ++j) {
+        const std::optional<double>& t = options.levelThresholds[j];
+        if (t && !(std::isfinite(*t) && *t >= 0))
+            throw DenoiseOptionError("level-thresholds: level " + std::to_string(j + 1) + "'s " +
+                                     number(*t) + " is not a finite number >= 0");
+    }
+    if (!options.levelThresholds.empty() && shrinkageName(options) != "hard" &&
+        shrinkageName(options) != "soft" && shrinkageName(options) != "garrote")
+        throw DenoiseOptionError("level-thresholds: the " + std::string(nameOf(options.rule)) +
+                                 " rule's shrinkage (" + std::string(shrinkageName(options)) +
+                                 ") has no threshold per level to replace");
+}
+
+// The level thresholds' checks that need the depth J.
+void checkLevelThresholds(const DenoiseOptions& options, int levels) {
+    const auto& given = options.levelThresholds;
+    if (given.size() > static_cast<std::size_t>(levels))
+        throw DenoiseOptionError("level-thresholds: " + std::to_string(given.size()) +
+                                 " entries for the " + std::to_string(levels) +
+                                 " levels of the transform");
+    for (std::size_t j = 0; j < given.size() && options.treatLevels; ++j)
+        if (given[j] && (static_cast<int>(j) + 1 < options.treatLevels->first ||
+                         static_cast<int>(j) + 1 > options.treatLevels->second))
+            throw DenoiseOptionError("level-thresholds: level " + std::to_string(j + 1) +
+                                     " is not among the treated levels " +
+                                     std::to_string(options.treatLevels->first) + "-" +
+                                     std::to_string(options.treatLevels->second));
 }
 
 void check(std::span<const double> samples, const DenoiseOptions& options, int maxLevels) {
@@ -269,6 +299,7 @@ void checkDenoiseOptions(const DenoiseOptions& options) {
         throw DenoiseOptionError("treat-levels: " + std::to_string(options.treatLevels->first) +
                                  "-" + std::to_string(options.treatLevels->second) +
                                  " is no range of levels from 1");
+    checkLevelThresholds(options);
     if (options.rule == DenoiseRule::block && options.thresholding)
         throw DenoiseOptionError("thresholding: the block rule shrinks whole blocks and takes "
                                  "no thresholding function");
@@ -325,6 +356,7 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
         throw DenoiseOptionError("treat-levels: " + std::to_string(options.treatLevels->second) +
                                  " is beyond the " + std::to_string(levels) +
                                  " levels of the transform");
+    checkLevelThresholds(options, levels);
 
     DenoiseResult result;
     if (options.shifts == 1) {

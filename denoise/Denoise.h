@@ -100,6 +100,13 @@ struct DenoiseOptions {
     // The detail levels that are shrunk, first to last (1 the finest, at most J); the others
     // are kept as they are. None: every level.
     std::optional<std::pair<int, int>> treatLevels;
+    // Thresholds of single levels, the first entry level 1 (the finest), each in the units of
+    // `threshold`, taking the place of the rule's (or of `threshold`) on its level with the same
+    // thresholding function; an empty entry, and a level past the list, keep the rule's. Only
+    // for rules that threshold (not block, sureLet, ebayes's posterior median or the automatic
+    // rule without a threshold); every entry finite and >= 0, at most J entries, none for a
+    // level outside treatLevels. Empty: the rule's thresholds everywhere.
+    std::vector<std::optional<double>> levelThresholds;
 };
 
 struct DenoiseResult {
@@ -122,8 +129,8 @@ struct DenoiseResult {
 // < 1 or above maxDenoiseLevels, shifts < 0 or above N, a given sigma or threshold that is
 // negative or not finite, a threshold with a rule other than automatic or universal, treated
 // levels that are no range within 1 .. J, block, sureLet or automatic with a thresholding
-// function; std::invalid_argument for samples that are too few or not finite. std::bad_alloc
-// passes through.
+// function, level thresholds refused as levelThresholds says; std::invalid_argument for samples
+// that are too few or not finite. std::bad_alloc passes through.
 DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& options);
 // The same, in the caller's workspace (denoise/DenoiseWorkspace.h): its buffers, kept from call to
 // call, and its threads; the same bits for every thread count. The overload above runs on one
@@ -142,7 +149,8 @@ int practicalShifts(std::size_t n, const DenoiseOptions& options);
 // throws DenoiseOptionError for an unknown wavelet, levels < 1, shifts < 0, a given sigma or
 // threshold that is negative or not finite, a threshold with a rule other than automatic or
 // universal, treated levels that are no range from 1, block, sureLet or automatic with a
-// thresholding function.
+// thresholding function, level thresholds that are negative or not finite or given to a rule
+// that does not threshold.
 void checkDenoiseOptions(const DenoiseOptions& options);
 
 // The deepest J the options allow for a signal of n samples: the largest J whose last split

@@ -76,12 +76,14 @@ py::object denoiseSignals(py::handle x, const std::string& wavelet, std::optiona
                           const std::string& boundary, const std::string& rule,
                           std::optional<std::string> thresholding, py::handle noise,
                           py::handle shifts, std::optional<double> givenThreshold,
-                          std::optional<std::pair<int, int>> treatLevels, int axis,
+                          std::optional<std::pair<int, int>> treatLevels,
+                          std::vector<std::optional<double>> levelThresholds, int axis,
                           long long workers, bool returnInfo) {
     DenoiseOptions options =
         optionsOf(wavelet, levels, boundary, rule, thresholding, noise, shifts);
     options.threshold = givenThreshold;
     options.treatLevels = treatLevels;
+    options.levelThresholds = std::move(levelThresholds);
     const int threads = SampleArray::threadCount(workers);
     const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
     const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // wshrink.denoise: the engine's blind denoiser over every signal along an axis of an array,
 // the signals shared among threads without the GIL. Option values are named as on the command
@@ -14,5 +15,6 @@ pybind11::object denoiseSignals(pybind11::handle x, const std::string& wavelet,
                                 const std::string& rule, std::optional<std::string> thresholding,
                                 pybind11::handle noise, pybind11::handle shifts,
                                 std::optional<double> givenThreshold,
-                                std::optional<std::pair<int, int>> treatLevels, int axis,
+                                std::optional<std::pair<int, int>> treatLevels,
+                                std::vector<std::optional<double>> levelThresholds, int axis,
                                 long long workers, bool returnInfo);

@@ -309,7 +309,8 @@ a copy); the engine's diagnostic lines are issued as EngineWarning.)";
           py::arg("thresholding") = py::none(),
           py::arg("noise") = std::string(nameOf(defaults.noise)), py::arg("shifts") = "all",
           py::kw_only(), py::arg("threshold") = py::none(), py::arg("treat_levels") = py::none(),
-          py::arg("axis") = -1, py::arg("workers") = -1, py::arg("return_info") = false,
+          py::arg("level_thresholds") = std::vector<std::optional<double>>{}, py::arg("axis") = -1,
+          py::arg("workers") = -1, py::arg("return_info") = false,
           R"(The engine's denoise on float64 arrays; wshrink.denoise documents and wraps it.)");
 
     m.def("wavedec", &wavedecPy, py::arg("x"), py::arg("wavelet"), py::arg("levels") = py::none(),

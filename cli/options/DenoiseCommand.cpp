@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -94,6 +95,22 @@ std::pair<int, int> levelRange(const std::string& text) {
     return {first, last};
 }
 
+// T1,T2,... for levels 1, 2, ...; an empty entry keeps that level's rule threshold.
+std::vector<std::optional<double>> levelThresholdList(const std::string& text) {
+    std::vector<std::optional<double>> thresholds;
+    std::size_t first = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', first);
+        const std::string entry = text.substr(first, comma - first);
+        thresholds.push_back(
+            entry.empty() ? std::nullopt
+                          : std::optional(CommandLine::numberValue("--level-thresholds", entry)));
+        if (comma == std::string::npos)
+            return thresholds;
+        first = comma + 1;
+    }
+}
+
 DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
     DenoiseOptions options;
     if (given(typed.waveletGiven))
@@ -138,6 +155,8 @@ DenoiseOptions denoiseOptions(const DenoiseCommand::Typed& typed) {
         options.threshold = CommandLine::numberValue("--threshold", typed.threshold);
     if (given(typed.treatLevelsGiven))
         options.treatLevels = levelRange(typed.treatLevels);
+    if (given(typed.levelThresholdsGiven))
+        options.levelThresholds = levelThresholdList(typed.levelThresholds);
     if (options.threshold && given(typed.ruleGiven))
         throw CliError(CliError::usage,
                        "--threshold takes the place of the rule: give either, not both");
@@ -178,6 +197,8 @@ std::string ruleText(const DenoiseOptions& options) {
     if (options.treatLevels)
         text += ", levels " + std::to_string(options.treatLevels->first) + "-" +
                 std::to_string(options.treatLevels->second) + " treated";
+    if (!options.levelThresholds.empty())
+        text += ", level thresholds given";
     return text;
 }
 
@@ -224,6 +245,9 @@ void DenoiseCommand::declare(CLI::App& app, Typed& typed) {
                                   "A threshold for every level instead of the rule's", "T");
     typed.treatLevelsGiven =
         option("--treat-levels", typed.treatLevels, "The levels to shrink (1 the finest)", "A-B");
+    typed.levelThresholdsGiven = option(
+        "--level-thresholds", typed.levelThresholds,
+        "Thresholds of levels 1, 2, ... instead of the rule's (empty: the rule's)", "T1,T2,...");
     typed.threadsGiven =
         option("--threads", typed.threads, "Threads per signal (default: cores)", "N");
     app.add_flag("--verbose", typed.verbose, "Print the denoiser's estimates on standard error")
@@ -239,7 +263,7 @@ void DenoiseCommand::convert(const CLI::App& app, const Typed& typed, CliOptions
                           given(typed.boundaryGiven) || given(typed.ruleGiven) ||
                           given(typed.thresholdingGiven) || given(typed.noiseGiven) ||
                           given(typed.shiftsGiven) || given(typed.thresholdGiven) ||
-                          given(typed.treatLevelsGiven);
+                          given(typed.treatLevelsGiven) || given(typed.levelThresholdsGiven);
     options.verbose = typed.verbose;
     if (given(typed.threadsGiven)) {
         options.threads = CommandLine::integerValue("--threads", typed.threads);

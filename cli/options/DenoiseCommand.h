@@ -16,10 +16,10 @@ public:
         bool denoise = false;
         bool verbose = false;
         std::string wavelet, levels, boundary, rule, thresholding, noise, shifts, threads,
-            threshold, treatLevels;
+            threshold, treatLevels, levelThresholds;
         const CLI::Option *waveletGiven, *levelsGiven, *boundaryGiven, *ruleGiven,
             *thresholdingGiven, *noiseGiven, *shiftsGiven, *threadsGiven, *thresholdGiven,
-            *treatLevelsGiven;
+            *treatLevelsGiven, *levelThresholdsGiven;
     };
 
     static void declare(CLI::App& app, Typed& typed);

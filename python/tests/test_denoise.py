@@ -28,6 +28,9 @@ CLI_CASES = {
     "a given threshold on levels 2-5": (
         "doppler-noisy.txt", ["--threshold", "0.2", "--treat-levels", "2-5", "--levels", "5"],
         dict(threshold=0.2, treat_levels=(2, 5), levels=5)),
+    "sure with levels 1 and 3 given": (
+        "blocks-noisy.txt", ["--rule", "sure", "--level-thresholds", "1.5,,0.8"],
+        dict(rule="sure", level_thresholds=[1.5, None, 0.8])),
 }
 
 

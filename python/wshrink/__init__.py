@@ -226,6 +226,7 @@ def denoise(x: Samples, wavelet: Any = ..., levels: int | None = ..., boundary: 
             rule: Rule = ..., thresholding: Thresholding | None = ...,
             noise: Literal["auto", "mad", "level-mad"] | float = ..., shifts: Literal["all"] | int = ...,
             *, threshold: float | None = ..., treat_levels: tuple[int, int] | None = ...,
+            level_thresholds: Sequence[float | None] = ...,
             axis: int = ..., workers: int = ..., return_info: Literal[False] = ...,
             sigma: float | None = ..., method: str | None = ..., mode: str | None = ...,
             wavelet_levels: int | None = ..., channel_axis: int | None = ...) -> FloatArray:
@@ -237,6 +238,7 @@ def denoise(x: Samples, wavelet: Any = ..., levels: int | None = ..., boundary: 
             rule: Rule = ..., thresholding: Thresholding | None = ...,
             noise: Literal["auto", "mad", "level-mad"] | float = ..., shifts: Literal["all"] | int = ...,
             *, threshold: float | None = ..., treat_levels: tuple[int, int] | None = ...,
+            level_thresholds: Sequence[float | None] = ...,
             axis: int = ..., workers: int = ..., return_info: Literal[True],
             sigma: float | None = ..., method: str | None = ..., mode: str | None = ...,
             wavelet_levels: int | None = ...,
@@ -250,7 +252,8 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
             thresholding: Thresholding | None = None,
             noise: Literal["auto", "mad", "level-mad"] | float = _DEFAULTS["noise"],  # type: ignore[assignment]
             shifts: Literal["all"] | int = "all", *, threshold: float | None = None,
-            treat_levels: tuple[int, int] | None = None, axis: int = -1, workers: int = -1,
+            treat_levels: tuple[int, int] | None = None,
+            level_thresholds: Sequence[float | None] = (), axis: int = -1, workers: int = -1,
             return_info: bool = False, sigma: float | None = None, method: str | None = None,
             mode: str | None = None, wavelet_levels: int | None = None,
             channel_axis: int | None = None) -> FloatArray | tuple[FloatArray, DenoiseInfo]:
@@ -276,6 +279,10 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
         policy), in the orthonormal transform's units, with thresholding's function (hard by
         default); the rule must then be 'auto' or 'universal'.
     treat_levels: (first, last), the levels that are shrunk (1 the finest); the others are kept.
+    level_thresholds: thresholds of levels 1, 2, ... (finest first) in place of the rule's (or
+        threshold's), with the same function; None keeps that level's (as an empty entry of
+        wshrink-cli --level-thresholds). Not for 'block', 'sure-let', 'auto' without threshold
+        or 'ebayes' without thresholding.
     axis: the axis along which each signal lies; every 1-D slice is denoised alone.
     workers: threads that share the signals (-1: every core), and with fewer signals than
         workers each signal's levels; the result is the same for any count. The GIL is
@@ -302,7 +309,8 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
     options: dict[str, Any] = dict(wavelet=_wavelet_name(wavelet), levels=levels,
                                    boundary=boundary, rule=rule, thresholding=thresholding,
                                    noise=noise, shifts=shifts, threshold=threshold,
-                                   treat_levels=treat_levels)
+                                   treat_levels=treat_levels,
+                                   level_thresholds=list(level_thresholds))
     axis = _denoise_aliases(a, options, sigma, method, mode, wavelet_levels, channel_axis, axis)
     if not _is_float32(a):
         return _wshrink.denoise(a, **options, axis=axis, workers=workers, return_info=return_info)

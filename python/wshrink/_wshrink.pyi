@@ -51,6 +51,7 @@ def denoise(
     *,
     threshold: float | None = None,
     treat_levels: tuple[int, int] | None = None,
+    level_thresholds: Sequence[float | None] = (),
     axis: int = -1,
     workers: int = -1,
     return_info: bool = False,

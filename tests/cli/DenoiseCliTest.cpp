@@ -81,6 +81,15 @@ const FailingRun cases[] = {
      {"--treat-levels", "1-40", "signal.txt", "-o", "out.txt"},
      2,
      "--treat-levels: 40 is beyond the"},
+    {"a --level-thresholds entry that is no number",
+     {"--rule", "sure", "--level-thresholds", "1,x", "signal.txt", "-o", "out.txt"},
+     2,
+     "--level-thresholds: 'x' is not a valid number"},
+    {"--level-thresholds beyond the depth",
+     {"--rule", "sure", "--levels", "2", "--level-thresholds", "1,1,1", "signal.txt", "-o",
+      "out.txt"},
+     2,
+     "--level-thresholds: 3 entries for the 2 levels of the transform"},
     {"a negative --threshold",
      {"--threshold", "-0.5", "signal.txt", "-o", "out.txt"},
      2,
@@ -168,6 +177,14 @@ TEST_F(DenoiseCliTest, WritesTheEnginesResultForTheDefaultAndForExplicitOptions)
     options = {};
     options.noise = DenoiseNoise::levelMad;
     EXPECT_EQ(named.out, engineBytes(options));
+
+    const CliProcess::Outcome perLevel =
+        cli({"--rule", "sure", "--level-thresholds", "1.5,,0.8", "signal.txt"});
+    EXPECT_EQ(perLevel.status, 0);
+    options = {};
+    options.rule = DenoiseRule::sure;
+    options.levelThresholds = {1.5, std::nullopt, 0.8};
+    EXPECT_EQ(perLevel.out, engineBytes(options));
 }
 
 TEST_F(DenoiseCliTest, VerbosePrintsTheMethodAndTheEstimatesPerLevel) {

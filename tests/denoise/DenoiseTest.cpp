@@ -1,6 +1,7 @@
 #include "denoise/Denoise.h"
 #include "denoise/DecimatedTransform.h"
 #include "denoise/DenoiseOptionError.h"
+#include "denoise/ThresholdFunction.h"
 #include "tests/denoise/DenoiseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,15 @@
 #include <stdexcept>
 
 namespace {
+
+// HeaviSine with white noise of deviation 0.3.
+std::vector<double> noisyHeavisine(std::size_t n, std::uint64_t seed) {
+    std::vector<double> noisy = heavisine(n);
+    const std::vector<double> noise = gaussianNoise(n, 0.3, seed);
+    for (std::size_t i = 0; i < n; ++i)
+        noisy[i] += noise[i];
+    return noisy;
+}
 
 struct BadOptions {
     const char* what;
@@ -67,6 +77,31 @@ TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
              o.treatLevels = {{1, 4}};
          },
          "treat-levels: 4 is beyond the 3 levels of the transform"},
+        {"negative level threshold", 64,
+         [](DenoiseOptions& o) {
+             o.levelThresholds = {{}, -1};
+         },
+         "level-thresholds: level 2's -1 is not a finite number >= 0"},
+        {"level threshold not finite", 64,
+         [](DenoiseOptions& o) { o.levelThresholds = {std::numeric_limits<double>::quiet_NaN()}; },
+         "level-thresholds: level 1's nan is not a finite number >= 0"},
+        {"more level thresholds than levels", 64,
+         [](DenoiseOptions& o) {
+             o.rule = DenoiseRule::sure;
+             o.levelThresholds = {1, 1, 1, 1};
+         },
+         "level-thresholds: 4 entries for the 3 levels of the transform"},
+        {"level thresholds for the automatic rule", 64,
+         [](DenoiseOptions& o) { o.levelThresholds = {1}; },
+         "level-thresholds: the auto rule's shrinkage (chosen by risk) has no threshold per level "
+         "to replace"},
+        {"level threshold outside the treated levels", 64,
+         [](DenoiseOptions& o) {
+             o.rule = DenoiseRule::sure;
+             o.treatLevels = {{2, 3}};
+             o.levelThresholds = {1};
+         },
+         "level-thresholds: level 1 is not among the treated levels 2-3"},
         {"one sample", 1, [](DenoiseOptions&) {}, "denoising needs at least 2 samples, not 1",
          false},
     };
@@ -92,10 +127,7 @@ TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
 // stationary (whose bands are in other units); the treated levels are shrunk and the others kept.
 TEST(DenoiseTest, AGivenThresholdAndTheTreatedLevelsActWhereTheRuleWould) {
     const std::size_t n = 1024;
-    std::vector<double> noisy = heavisine(n);
-    const std::vector<double> noise = gaussianNoise(n, 0.3, 7);
-    for (std::size_t i = 0; i < n; ++i)
-        noisy[i] += noise[i];
+    const std::vector<double> noisy = noisyHeavisine(n, 7);
     for (const int shifts : {1, DenoiseOptions::allShifts}) {
         SCOPED_TRACE(shifts);
         DenoiseOptions rule;
@@ -129,6 +161,57 @@ TEST(DenoiseTest, AGivenThresholdAndTheTreatedLevelsActWhereTheRuleWould) {
     for (std::size_t i = 0; i < in.detail[0].size(); ++i)
         EXPECT_NEAR(out.detail[0][i], in.detail[0][i], 1e-12);
     EXPECT_NE(out.detail[1], in.detail[1]);
+}
+
+struct LevelThresholdCase {
+    const char* what;
+    std::optional<double> threshold;           // for every level
+    std::vector<std::optional<double>> levels; // per level
+    std::vector<double> expected;              // t_j as run; 0 where the plain run's
+};
+
+// A level's given threshold shrinks that level with the rule's function where the rule's threshold
+// would: the result is the transform thresholded by hand at the run's t_j, and empty entries keep
+// the plain run's bits.
+TEST(DenoiseTest, LevelThresholdsReplaceTheRulesOnTheLevelsTheyName) {
+    const std::size_t n = 512;
+    const std::vector<double> noisy = noisyHeavisine(n, 11);
+    DenoiseOptions plain;
+    plain.rule = DenoiseRule::sure;
+    plain.noise = DenoiseNoise::given;
+    plain.sigma = 0.3;
+    plain.shifts = 1;
+    plain.levels = 4;
+    const LevelThresholdCase cases[] = {
+        {"one level", {}, {{}, 0.5}, {0, 0.5, 0, 0}},
+        {"empty entries", {}, {{}, {}, {}}, {0, 0, 0, 0}},
+        {"every level", {}, {0.1, 0.2, 0.3, 0.4}, {0.1, 0.2, 0.3, 0.4}},
+        {"over a threshold for every level", 0.7, {{}, {}, 0.2}, {0.7, 0.7, 0.2, 0.7}},
+    };
+    const DenoiseResult rule = denoise(noisy, plain);
+    const WaveletFilter filter = WaveletFilter::named(plain.wavelet);
+    for (const LevelThresholdCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DenoiseOptions options = plain;
+        if (c.threshold)
+            options.rule = DenoiseRule::automatic;
+        options.threshold = c.threshold;
+        options.levelThresholds = c.levels;
+        const DenoiseResult result = denoise(noisy, options);
+        DecimatedBands bands = DecimatedTransform::forward(noisy, filter, 4, plain.boundary);
+        for (std::size_t j = 0; j < 4; ++j) {
+            const double t = c.expected[j] > 0 ? c.expected[j] : rule.threshold[j];
+            EXPECT_EQ(result.threshold[j], t);
+            const DenoiseThresholding function =
+                c.threshold ? DenoiseThresholding::hard : DenoiseThresholding::soft;
+            for (double& x : bands.detail[j])
+                x = thresholded(function, x, t);
+        }
+        EXPECT_EQ(result.samples, DecimatedTransform::inverse(bands, filter, plain.boundary));
+    }
+    DenoiseOptions empty = plain;
+    empty.levelThresholds = {{}, {}};
+    EXPECT_EQ(denoise(noisy, empty).samples, rule.samples);
 }
 
 TEST(DenoiseTest, NamesRoundTripAndUnknownOnesListTheAcceptedOnes) {
