@@ -35,6 +35,9 @@ void runDenoise(benchmark::State& state, const DenoiseOptions& options) {
     const auto n = static_cast<std::size_t>(state.range(0));
     const std::vector<double> x = noisySignal(n);
     DenoiseWorkspace workspace(static_cast<int>(state.range(1)));
+    // Signal after signal in one workspace: the first call maps its bands' pages (about 50k page
+    // faults at 2^20), which would weigh on the few timed iterations of a run.
+    benchmark::DoNotOptimize(denoise(x, options, workspace).samples.data());
     for (auto _ : state)
         benchmark::DoNotOptimize(denoise(x, options, workspace).samples.data());
     setCounters(state, n);
@@ -49,6 +52,18 @@ void denoiseDefault(benchmark::State& state) {
 }
 BENCHMARK(denoiseDefault)
     ->Name("denoise/stationary-sym6-symmetric")
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{1 << 20}, {1, 2, 4, 8, 15}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The default method, `auto`: its noise estimate, then universal hard and SURE-LET, the lower
+// Stein risk kept (denoise/AutomaticDenoiser.h).
+void denoiseAutomatic(benchmark::State& state) {
+    runDenoise(state, DenoiseOptions{});
+}
+BENCHMARK(denoiseAutomatic)
+    ->Name("denoise/auto")
     ->ArgNames({"n", "threads"})
     ->ArgsProduct({{1 << 20}, {1, 2, 4, 8, 15}})
     ->UseRealTime()

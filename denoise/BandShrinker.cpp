@@ -4,24 +4,57 @@
 #include "denoise/SureLet.h"
 #include "denoise/ThresholdFunction.h"
 #include "denoise/ThresholdRules.h"
+#include "parallel/RangeParts.h"
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
-// sum f'(x) over the band for a thresholding function at cut, unit the noise deviation.
-double thresholdedDivergence(DenoiseThresholding function, std::span<const double> band, double cut,
-                             double unit) {
-    double degrees = 0.0, nearCut = 0.0;
+// How many |x| exceed cut, and how many lie within half a unit of it. Counts add up exactly in
+// any order, so parts of a band may be counted apart.
+struct CutCounts {
+    std::size_t above = 0, nearCut = 0;
+};
+
+CutCounts countAroundCut(std::span<const double> band, double cut, double unit) {
+    CutCounts counts;
     for (const double x : band) {
         const double magnitude = std::fabs(x);
-        if (magnitude > cut)
-            degrees += function == DenoiseThresholding::garrote ? 1.0 + cut * cut / (x * x) : 1.0;
-        if (std::fabs(magnitude - cut) <= 0.5 * unit)
-            nearCut += 1.0;
+        counts.above += magnitude > cut ? 1 : 0;
+        counts.nearCut += std::fabs(magnitude - cut) <= 0.5 * unit ? 1 : 0;
     }
-    return function == DenoiseThresholding::hard ? degrees + cut * nearCut / unit : degrees;
+    return counts;
+}
+
+// sum f'(x) over the band for a thresholding function at cut, unit the noise deviation. Hard and
+// soft give counts (f' is 0 or 1), garrote a sum in index order.
+double thresholdedDivergence(DenoiseThresholding function, std::span<const double> band, double cut,
+                             double unit, WorkerPool* pool) {
+    if (function == DenoiseThresholding::garrote) {
+        double degrees = 0.0;
+        for (const double x : band)
+            if (std::fabs(x) > cut)
+                degrees += 1.0 + cut * cut / (x * x);
+        return degrees;
+    }
+    constexpr std::size_t leastPart = 1 << 15;
+    const std::size_t parts = RangeParts::count(pool, band.size(), leastPart);
+    std::vector<CutCounts> partCounts(parts);
+    RangeParts::run(pool, band.size(), parts,
+                    [&](std::size_t k, std::size_t first, std::size_t end) {
+                        partCounts[k] = countAroundCut(band.subspan(first, end - first), cut, unit);
+                    });
+    CutCounts counts;
+    for (const CutCounts& part : partCounts) {
+        counts.above += part.above;
+        counts.nearCut += part.nearCut;
+    }
+    const auto degrees = static_cast<double>(counts.above);
+    return function == DenoiseThresholding::hard
+               ? degrees + cut * static_cast<double>(counts.nearCut) / unit
+               : degrees;
 }
 
 // The threshold the options give the level: its own entry, else the one for every level.
@@ -79,7 +112,7 @@ BandShrinker::BandShrinker(const DenoiseOptions& options, int level, std::span<c
     }
 }
 
-void BandShrinker::fit(std::span<const double> band, double scale) {
+void BandShrinker::fit(std::span<const double> band, double scale, WorkerPool* pool) {
     if (sigma == 0.0) {
         // Without noise a given threshold's jumps have no density to be counted in.
         freedom =
@@ -93,7 +126,7 @@ void BandShrinker::fit(std::span<const double> band, double scale) {
         let.emplace(band, unit);
         freedom = let->divergence();
     } else {
-        freedom = thresholdedDivergence(function, band, t * scale, unit);
+        freedom = thresholdedDivergence(function, band, t * scale, unit, pool);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+class WorkerPool;
+
 // The rule of the options fitted to one detail band, then applied to it.
 //
 // The estimate reads the band in the units of the decimated orthonormal transform; the band that
@@ -27,8 +29,9 @@ public:
     // and for every pointwise function the divergence sum f'(x) over the band's values, the
     // estimate's degrees of freedom (hard counts its jumps at +-t as t times the density of |x|
     // there, read as the values within t +- sigma / 2); NaN for block and the posterior median.
-    // Called once before shrink, which may then run on parts of the band.
-    void fit(std::span<const double> band, double scale);
+    // Called once before shrink, which may then run on parts of the band. Hard and soft count
+    // values, so the pool's threads may count parts of the band (same result on any thread count).
+    void fit(std::span<const double> band, double scale, WorkerPool* pool = nullptr);
     double degrees() const { return freedom; }
 
     void shrink(std::span<double> band, double scale, std::size_t phases) const;

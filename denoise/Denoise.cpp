@@ -9,6 +9,7 @@
 #include "denoise/NoiseLevel.h"
 #include "denoise/StationaryTransform.h"
 #include "filters/WaveletFilter.h"
+#include "parallel/RangeParts.h"
 
 #include <algorithm>
 #include <array>
@@ -35,20 +36,24 @@ double stationaryUnit(int level) {
 // take a part of the band each.
 void shrinkBand(const BandShrinker& shrinker, const DenoiseOptions& options, std::span<double> band,
                 double scale, std::size_t phases, WorkerPool* pool) {
-    constexpr std::size_t leastPart = 1 << 14;
-    const std::size_t parts = pool
-                                  ? std::min<std::size_t>(static_cast<std::size_t>(pool->threads()),
-                                                          band.size() / leastPart)
-                                  : 1;
-    if (options.rule == DenoiseRule::block || parts <= 1) {
-        shrinker.shrink(band, scale, phases);
-        return;
-    }
-    pool->run(static_cast<int>(parts), [&](int k) {
-        const std::size_t first = band.size() * static_cast<std::size_t>(k) / parts;
-        const std::size_t end = band.size() * static_cast<std::size_t>(k + 1) / parts;
+    const std::size_t parts =
+        options.rule == DenoiseRule::block ? 1 : RangeParts::count(pool, band.size(), 1 << 14);
+    RangeParts::run(pool, band.size(), parts, [&](std::size_t, std::size_t first, std::size_t end) {
         shrinker.shrink(band.subspan(first, end - first), scale, phases);
     });
+}
+
+// The decimated band of shift 0 within a stationary band of `phases` interleaved ones, in the
+// decimated units; each value on its own, so the pool's threads take a part each.
+void takeShiftZero(std::span<const double> band, std::size_t phases, double scale,
+                   std::vector<double>& shiftZero, WorkerPool* pool) {
+    shiftZero.resize(band.empty() ? 0 : (band.size() + phases - 1) / phases);
+    const std::size_t parts = RangeParts::count(pool, shiftZero.size(), 1 << 14);
+    RangeParts::run(pool, shiftZero.size(), parts,
+                    [&](std::size_t, std::size_t first, std::size_t end) {
+                        for (std::size_t i = first; i < end; ++i)
+                            shiftZero[i] = band[i * phases] / scale;
+                    });
 }
 
 // Estimates and shrinks the detail bands in place, finest first, recording sigma_j and t_j. A
@@ -61,16 +66,15 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
                    const DenoiseOptions& options, const Lengths& lengths, DenoiseResult& result,
                    WorkerPool* pool, int taps = 0) {
     double finest = 0.0;
+    std::vector<double> shiftZero;
     for (std::size_t j = 0; j < detail.size(); ++j) {
         const int level = static_cast<int>(j) + 1;
         const double scale = stationary ? stationaryUnit(level) : 1.0;
         const std::size_t phases =
             stationary ? std::min(std::size_t{1} << level, detail[j].size()) : 1;
-        std::vector<double> shiftZero;
         std::span<const double> estimate = detail[j];
         if (stationary) {
-            for (std::size_t i = 0; i < detail[j].size(); i += phases)
-                shiftZero.push_back(detail[j][i] / scale);
+            takeShiftZero(detail[j], phases, scale, shiftZero, pool);
             estimate = shiftZero;
         }
         if (options.noise == DenoiseNoise::mad && j == 0)
@@ -91,7 +95,7 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
             continue;
         }
         BandShrinker shrinker(options, level, estimate, sigma, lengths.signal, count);
-        shrinker.fit(detail[j], scale);
+        shrinker.fit(detail[j], scale, pool);
         const auto n = static_cast<long long>(detail[j].size());
         const long long before = StationaryTransform::reach(level, taps, n);
         const auto keep = static_cast<long long>(lengths.signal);

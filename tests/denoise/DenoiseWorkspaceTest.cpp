@@ -1,9 +1,12 @@
 #include "denoise/DenoiseWorkspace.h"
+#include "denoise/DecimatedTransform.h"
 #include "denoise/Denoise.h"
+#include "filters/WaveletFilter.h"
 #include "tests/denoise/DenoiseTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 // A workspace with threads gives the bits of denoise() without one, for each kind of transform
@@ -49,6 +52,46 @@ TEST(DenoiseWorkspaceTest, ThreadsGiveTheBitsOfOneThreadSignalAfterSignal) {
             EXPECT_EQ(shared.samples, plain.samples);
             EXPECT_EQ(shared.sigma, plain.sigma);
             EXPECT_EQ(shared.threshold, plain.threshold);
+        }
+    }
+}
+
+// The degrees of freedom of each pointwise function, counted in parts on four threads, are the
+// literal sum of f'(x) over the band in index order (decimated bands: the estimate's units).
+TEST(DenoiseWorkspaceTest, TheDivergenceOnThreadsIsTheLiteralSumInIndexOrder) {
+    const std::size_t n = 1 << 18;
+    std::vector<double> y = heavisine(n);
+    const std::vector<double> noise = gaussianNoise(n, 0.5, 5);
+    for (std::size_t i = 0; i < n; ++i)
+        y[i] += noise[i];
+    DenoiseWorkspace four(4);
+    for (const DenoiseThresholding function :
+         {DenoiseThresholding::hard, DenoiseThresholding::soft, DenoiseThresholding::garrote}) {
+        SCOPED_TRACE(std::string(nameOf(function)));
+        DenoiseOptions options;
+        options.shifts = 1;
+        options.boundary = DenoiseBoundary::periodic;
+        options.rule = DenoiseRule::universal;
+        options.noise = DenoiseNoise::levelMad;
+        options.thresholding = function;
+        options.levels = 4;
+        const DenoiseResult result = denoise(y, options, four);
+        const DecimatedBands bands = DecimatedTransform::forward(
+            y, WaveletFilter::named(options.wavelet), 4, DenoiseBoundary::periodic);
+        for (std::size_t j = 0; j < bands.detail.size(); ++j) {
+            const double cut = result.threshold[j], unit = result.sigma[j];
+            double degrees = 0.0, nearCut = 0.0;
+            for (const double x : bands.detail[j]) {
+                const double magnitude = std::fabs(x);
+                if (magnitude > cut)
+                    degrees +=
+                        function == DenoiseThresholding::garrote ? 1.0 + cut * cut / (x * x) : 1.0;
+                if (std::fabs(magnitude - cut) <= 0.5 * unit)
+                    nearCut += 1.0;
+            }
+            if (function == DenoiseThresholding::hard)
+                degrees += cut * nearCut / unit;
+            EXPECT_EQ(result.degrees[j], degrees) << "level " << j + 1;
         }
     }
 }
