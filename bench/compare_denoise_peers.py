@@ -19,6 +19,7 @@ N = 1 << 20
 THREADS = (1, 2, 4, 8, 15)
 DEFAULT = "denoise/stationary-sym6-symmetric/n:1048576/threads:{}/real_time"
 DECIMATED = "denoise/decimated-sym8-periodic-5/n:1048576/threads:{}/real_time"
+AUTO = "denoise/auto/n:1048576/threads:{}/real_time"
 SPEC = ("forward+inverse/plain/order:8/n:16777216/levels:full/isa:{isa}/threads:{}/real_time")
 
 
@@ -94,7 +95,8 @@ def one_core_round(build, core, min_time):
                  "cycle_spin": timed(skimage_spun(x), least=0.0)}
     finally:
         os.sched_setaffinity(0, range(os.cpu_count()))
-    return {"default": ours[DEFAULT.format(1)], "decimated": ours[DECIMATED.format(1)], **peers}
+    return {"default": ours[DEFAULT.format(1)], "decimated": ours[DECIMATED.format(1)],
+            "auto": ours[AUTO.format(1)], **peers}
 
 
 def threads_round(build, isa, min_time):
@@ -104,6 +106,7 @@ def threads_round(build, isa, min_time):
     for t in THREADS:
         out[("default", t)] = ours[DEFAULT.format(t)]
         out[("decimated", t)] = ours[DECIMATED.format(t)]
+        out[("auto", t)] = ours[AUTO.format(t)]
         out[("spec", t)] = spec[SPEC.format(t, isa=isa)]
     return out
 
@@ -140,6 +143,8 @@ def main():
          "default", "cycle_spin", 8.0),
         ("decimated universal (sym8, periodic, 5 levels) vs pywt wavedec/threshold/waverec",
          "decimated", "wavedec", 3.0),
+        ("auto (the default: noise estimate, universal hard and SURE-LET, the lower risk) vs "
+         "scikit-image cycle_spin 16 shifts, BayesShrink", "auto", "cycle_spin", 4.0),
     ]
     goals = []
     for name, ours, peer, want in rows:
@@ -151,17 +156,19 @@ def main():
     print(f"\nThreads, all cores free to run (median of {args.rounds} rounds), "
           "speed-up over one thread:\n")
     print("| threads | default 2^20 ms | speed-up | decimated 2^20 ms | speed-up | "
-          f"transform 2^24 ({isa}) ms | speed-up |")
-    print("|---|---|---|---|---|---|---|")
+          f"auto 2^20 ms | speed-up | transform 2^24 ({isa}) ms | speed-up |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for t in THREADS:
         cells = []
-        for what in ("default", "decimated", "spec"):
+        for what in ("default", "decimated", "auto", "spec"):
             cells += [f"{thr[(what, t)] * 1e3:.1f}", f"{thr[(what, 1)] / thr[(what, t)]:.2f}"]
         print(f"| {t} | " + " | ".join(cells) + " |")
     for t in THREADS[1:]:
         used = min(t, 8)
         goals.append((f"one 2^20 signal on {t} threads", thr[("default", 1)] / thr[("default", t)],
                       0.6 * used))
+        goals.append((f"auto on {t} threads vs scikit-image's one-core cycle_spin",
+                      med["cycle_spin"] / thr[("auto", t)], 4.0))
         goals.append((f"transform 2^24 on {t} threads", thr[("spec", 1)] / thr[("spec", t)],
                       0.5 * used))
     print()
