@@ -1,5 +1,7 @@
 #include "ui/ErrorReportingApplication.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // One test makes an allocation fail on purpose; under AddressSanitizer the failure must reach the
@@ -14,6 +16,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ErrorReportingApplication app(argc, argv);
+    // ctest runs the cases as processes side by side: each keeps its settings (the recent files)
+    // in a folder of its own, not in the user's.
+    const QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
