@@ -20,7 +20,7 @@ THREADS = (1, 2, 4, 8, 15)
 DEFAULT = "denoise/stationary-sym6-symmetric/n:1048576/threads:{}/real_time"
 DECIMATED = "denoise/decimated-sym8-periodic-5/n:1048576/threads:{}/real_time"
 AUTO = "denoise/auto/n:1048576/threads:{}/real_time"
-SPEC = ("forward+inverse/plain/order:8/n:16777216/levels:full/isa:{isa}/threads:{}/real_time")
+TRANSFORM = ("forward+inverse/plain/order:8/n:16777216/levels:full/isa:{isa}/threads:{}/real_time")
 
 
 def noisy(n, seed=7):
@@ -101,13 +101,13 @@ def one_core_round(build, core, min_time):
 
 def threads_round(build, isa, min_time):
     ours = run_benchmark(f"{build}/bench/wshrink_denoise_bench", "denoise/", min_time)
-    spec = run_benchmark(f"{build}/bench/wshrink_bench", "threads:", min_time)
+    transform = run_benchmark(f"{build}/bench/wshrink_bench", "threads:", min_time)
     out = {}
     for t in THREADS:
         out[("default", t)] = ours[DEFAULT.format(t)]
         out[("decimated", t)] = ours[DECIMATED.format(t)]
         out[("auto", t)] = ours[AUTO.format(t)]
-        out[("spec", t)] = spec[SPEC.format(t, isa=isa)]
+        out[("transform", t)] = transform[TRANSFORM.format(t, isa=isa)]
     return out
 
 
@@ -160,7 +160,7 @@ def main():
     print("|---|---|---|---|---|---|---|---|---|")
     for t in THREADS:
         cells = []
-        for what in ("default", "decimated", "auto", "spec"):
+        for what in ("default", "decimated", "auto", "transform"):
             cells += [f"{thr[(what, t)] * 1e3:.1f}", f"{thr[(what, 1)] / thr[(what, t)]:.2f}"]
         print(f"| {t} | " + " | ".join(cells) + " |")
     for t in THREADS[1:]:
@@ -169,7 +169,7 @@ def main():
                       0.6 * used))
         goals.append((f"auto on {t} threads vs scikit-image's one-core cycle_spin",
                       med["cycle_spin"] / thr[("auto", t)], 4.0))
-        goals.append((f"transform 2^24 on {t} threads", thr[("spec", 1)] / thr[("spec", t)],
+        goals.append((f"transform 2^24 on {t} threads", thr[("transform", 1)] / thr[("transform", t)],
                       0.5 * used))
     print()
     for name, got, want in goals:
