@@ -10,7 +10,7 @@
 namespace bench {
 
 // A smooth signal with Gaussian noise, the kind of input a shrinkage is run on.
-inline void fillNoisy(WSeries& s, unsigned seed) {
+inline void fillNoisy(wshrink::WSeries& s, unsigned seed) {
     std::mt19937_64 random(seed);
     std::normal_distribution<double> noise(0.0, 0.3);
     for (int i = 0; i < s.length; ++i)

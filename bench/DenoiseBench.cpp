@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+using namespace wshrink;
+
 // The denoiser and its two transforms at the sizes of the speed goals (bench/README.md), one
 // signal at a time, in a workspace of `threads` threads. Names: denoise/<method>/n:<N>/threads:<T>,
 // stationary/<wavelet>/n:<N>/levels:<J>, decimated/<wavelet>/<boundary>/n:<N>/levels:<J>.

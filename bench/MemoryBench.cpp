@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace wshrink;
+
 // The most memory that one shrinkage holds at once beyond its source and result series, against
 // the source's size. A plain transform needs its work series (the source's size); a step may add
 // at most one node (the source's size again, at level 0) and a constant.

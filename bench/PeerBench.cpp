@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+using namespace wshrink;
+
 // The peers written in C, on the same inputs as the engine's benchmarks: GSL's periodic
 // Daubechies transform with 16 taps (it always goes to full depth, down to 2 coefficients), and
 // fprintf("%e \n") writing the numbers that DumpASCII writes.

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 std::vector<double> readSamples(const char* name) {

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace wshrink;
+
 // shrinkLayers end to end: one forward transform of six levels, the six layers' estimates and
 // thresholds, the full inverse. The result series has the source's length, as the window keeps it.
 namespace {

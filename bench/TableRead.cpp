@@ -13,6 +13,8 @@
 #include <fstream>
 #include <string>
 
+using namespace wshrink;
+
 // The peak resident memory of this program alone: getrusage's maximum would also count what the
 // parent held when it forked this process.
 long long peakResidentBytes() {

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+using namespace wshrink;
+
 // ReadASCII and DumpASCII of ten million numbers in the form DumpASCII writes ("%e \n" lines with
 // CR LF), in MB/s of the file. The file to read is written once and kept for the peers' readers.
 namespace {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <string>
 
+using namespace wshrink;
+
 // forward, inverse and the pair, in both modes, for each instruction set the processor runs.
 // Names: <what>/<mode>/order:<k>/n:<N>/levels:<full|1>/isa:<avx512|avx2|baseline>, and
 // /threads:<T> where the tiles of a long series run on T threads; ns_per_sample counts every

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <unistd.h>
 
+using namespace wshrink;
+
 namespace {
 
 int run(const CliOptions& options) {

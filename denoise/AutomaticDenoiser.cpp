@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace wshrink {
+
 namespace {
 
 constexpr double penaltyPerWeight = 4.0;
@@ -149,3 +151,5 @@ DenoiseResult denoiseAutomatically(std::span<const double> samples, const Denois
     let.choice = "the input, unchanged" + risks;
     return let;
 }
+
+} // namespace wshrink

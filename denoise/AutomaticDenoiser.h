@@ -6,6 +6,8 @@
 
 #include <span>
 
+namespace wshrink {
+
 // The blind denoiser's automatic choices, both made from the noisy signal y alone (N samples).
 //
 // Noise: denoiseWithNoiseEstimate runs the options with the given deviation sigma of the
@@ -38,3 +40,5 @@ DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
                                        DenoiseWorkspace& workspace);
 DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options,
                                    DenoiseWorkspace& workspace);
+
+} // namespace wshrink

@@ -10,6 +10,8 @@
 #include <limits>
 #include <vector>
 
+namespace wshrink {
+
 namespace {
 
 // How many |x| exceed cut, and how many lie within half a unit of it. Counts add up exactly in
@@ -148,3 +150,5 @@ void BandShrinker::shrink(std::span<double> band, double scale, std::size_t phas
             x = thresholded(function, x, cut);
     }
 }
+
+} // namespace wshrink

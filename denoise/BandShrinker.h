@@ -8,6 +8,8 @@
 #include <optional>
 #include <span>
 
+namespace wshrink {
+
 class WorkerPool;
 
 // The rule of the options fitted to one detail band, then applied to it.
@@ -51,3 +53,5 @@ private:
     std::optional<SureLet> let;
     double freedom = 0.0;
 };
+
+} // namespace wshrink

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace wshrink {
+
 namespace {
 
 // The buffers of one forward or inverse, and the pool that shares its steps out.
@@ -143,3 +145,5 @@ std::vector<double> DecimatedTransform::inverse(const DecimatedBands& bands,
     }
     return x;
 }
+
+} // namespace wshrink

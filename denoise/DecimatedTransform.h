@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+namespace wshrink {
+
 // The multilevel decimated wavelet transform of a signal of any length n >= 1, with the filter
 // bank f of L taps, level after level on the approximation x of the level before (x = the signal
 // at level 1). With hl = floor(L / 2):
@@ -44,3 +46,5 @@ public:
     static std::vector<double> inverse(const DecimatedBands& bands, const WaveletFilter& filter,
                                        DenoiseBoundary boundary, WorkerPool* pool = nullptr);
 };
+
+} // namespace wshrink

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <utility>
 
+namespace wshrink {
+
 namespace {
 
 // The lengths the transforms see: the signal's N, and N or 2N (the symmetric extension).
@@ -417,3 +419,5 @@ DenoiseRule parseDenoiseRule(std::string_view name) {
 DenoiseThresholding parseDenoiseThresholding(std::string_view name) {
     return parseName(name, thresholdingNames, "thresholding");
 }
+
+} // namespace wshrink

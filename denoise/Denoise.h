@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace wshrink {
+
 // Blind wavelet denoising of one signal: the noise level and the thresholds come from the data.
 //
 // The signal y = f + e, e white (or, with level-wise noise, coloured) Gaussian noise, goes
@@ -179,3 +181,5 @@ DenoiseThresholding parseDenoiseThresholding(std::string_view name);
 // (ebayes without a thresholding function), "block factor", "SURE-LET" or, for the automatic
 // rule, "chosen by risk".
 std::string_view shrinkageName(const DenoiseOptions& options);
+
+} // namespace wshrink

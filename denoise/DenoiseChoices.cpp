@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace wshrink {
+
 namespace {
 
 template <typename Enum> std::vector<std::string_view> namesOf(std::initializer_list<Enum> values) {
@@ -54,3 +56,5 @@ const DenoiseChoice& denoiseChoice(std::string_view option) {
             return choice;
     throw std::out_of_range("no denoiser choice '" + std::string(option) + "'");
 }
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace wshrink {
+
 // The denoiser's options that take a fixed set of names, each name once, in the order the help
 // texts list them (the default first where it is one): the command line's help is built from
 // them, and a test checks the Python module's docstring and stub and the README's table against
@@ -25,3 +27,5 @@ struct WaveletFamily {
 std::vector<WaveletFamily> denoiseWaveletFamilies();
 // The choice of that option; throws std::out_of_range for another.
 const DenoiseChoice& denoiseChoice(std::string_view option);
+
+} // namespace wshrink

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace wshrink {
+
 // What denoise() works in, owned by its caller: the stationary transform's bands and the
 // restored signal, kept from signal to signal (fresh ones for every signal cost more than the
 // arithmetic once many threads take and give back memory at the same time), and the threads
@@ -31,3 +33,5 @@ public:
 private:
     std::unique_ptr<WorkerPool> workers;
 };
+
+} // namespace wshrink

@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace wshrink {
+
 namespace {
 
 constexpr double a = EmpiricalBayes::scale;
@@ -99,3 +101,5 @@ double EmpiricalBayes::posteriorMedian(double y) const {
         return 0.0;
     return std::copysign(std::max(0.0, shifted - NormalDistribution::quantile(z)), y);
 }
+
+} // namespace wshrink

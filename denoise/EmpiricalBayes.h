@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <span>
 
+namespace wshrink {
+
 // Johnstone and Silverman's empirical Bayes shrinkage of one detail band, in units of its noise
 // deviation sigma: coefficients y = mu + N(0, 1), mu ~ (1 - w) delta_0 + w Laplace(a),
 // a = 0.5, density (a / 2) exp(-a |mu|).
@@ -39,3 +41,5 @@ private:
     double w;
     double t;
 };
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace wshrink {
+
 namespace {
 
 // One decimated sequence of the band: entries r, r + phases, ... of it.
@@ -61,3 +63,5 @@ void NeighBlock::shrink(std::span<double> band, std::size_t phases, double sigma
         shrinkSequence({band, r, phases, (band.size() - r + phases - 1) / phases}, blockLength,
                        margin, cut);
 }
+
+} // namespace wshrink

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <span>
 
+namespace wshrink {
+
 // NeighBlock (Cai and Silverman): block shrinkage of one detail band with noise deviation sigma.
 //
 // The band holds `phases` interleaved sequences (1 for a decimated band; 2^j for level j of the
@@ -18,3 +20,5 @@ public:
 
     static void shrink(std::span<double> band, std::size_t phases, double sigma, std::size_t count);
 };
+
+} // namespace wshrink

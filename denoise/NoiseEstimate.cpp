@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+namespace wshrink {
+
 namespace {
 
 constexpr std::size_t smallestPacket = 32;
@@ -120,3 +122,5 @@ const char* NoiseEstimate::nameOf(Source source) {
     }
     return "the finest band's MAD";
 }
+
+} // namespace wshrink

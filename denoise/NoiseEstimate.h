@@ -5,6 +5,8 @@
 
 #include <span>
 
+namespace wshrink {
+
 // The noise deviation of a signal from its finest detail band d_1 (one level of the decimated
 // transform with the given boundary), robust to signal in part of that band. White noise puts
 // the same deviation sigma into every part of d_1, in time and in frequency; signal adds to
@@ -51,3 +53,5 @@ struct NoiseEstimate {
                             DenoiseBoundary boundary);
     static const char* nameOf(Source source);
 };
+
+} // namespace wshrink

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace wshrink {
+
 namespace {
 
 // The magnitudes' bit patterns order as the magnitudes do (non-negative doubles), so the order
@@ -63,3 +65,5 @@ double medianAbsoluteDeviation(std::span<const double> band) {
     const double median = band.size() % 2 == 0 ? 0.5 * (a + b) : b;
     return median / 0.6745;
 }
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 #include <limits>
 #include <numbers>
 
+namespace wshrink {
+
 namespace {
 
 constexpr double sqrt2 = std::numbers::sqrt2;
@@ -63,3 +65,5 @@ double NormalDistribution::millsRatio(double y) {
         return 1.0 / y;
     return cdf(-y) / density(y);
 }
+
+} // namespace wshrink

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace wshrink {
+
 // The standard normal distribution, as the empirical Bayes rule needs it.
 //
 //   density(x)     phi(x) = exp(-x^2 / 2) / sqrt(2 pi)
@@ -15,3 +17,5 @@ public:
     static double quantile(double p);
     static double millsRatio(double y);
 };
+
+} // namespace wshrink

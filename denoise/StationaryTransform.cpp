@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <numbers>
 
+namespace wshrink {
+
 namespace {
 
 std::vector<double> scaled(const std::vector<double>& taps) {
@@ -105,3 +107,5 @@ void StationaryTransform::inverse(StationaryBands& bands, const WaveletFilter& f
         from = to;
     }
 }
+
+} // namespace wshrink

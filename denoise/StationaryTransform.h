@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace wshrink {
+
 // The stationary (undecimated, maximal-overlap) periodic wavelet transform of J levels, for any
 // length N >= 1. With h~ = h / sqrt(2), g~ = g / sqrt(2), V_0 = x and s = 2^(j-1):
 //   V_j[n] = sum_k h~[k] V_(j-1)[(n + s k) mod N],   W_j[n] the same with g~,   k = 0 .. L-1
@@ -43,3 +45,5 @@ public:
     // reads level `level`'s bands.
     static long long reach(int level, int taps, long long n);
 };
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+namespace wshrink {
+
 namespace {
 
 double kernel(double v) {
@@ -87,3 +89,5 @@ double SureLet::operator()(double x) const {
     const double e = kernel(v);
     return unit * v * (b1 * (1.0 - e) + b2 * e);
 }
+
+} // namespace wshrink

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <span>
 
+namespace wshrink {
+
 // Luisier, Blu and Unser's SURE-LET shrinkage of one detail band: a linear expansion of two
 // thresholding functions whose weights minimise Stein's unbiased risk estimate. In noise units
 // v = x / unit, e(v) = exp(-v^2 / 12):
@@ -39,3 +41,5 @@ private:
     double b2 = 1.0;
     double degrees = 0.0;
 };
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace wshrink {
+
 // The thresholding functions at threshold t >= 0:
 //   hard     x for |x| > t, else 0
 //   soft     sign(x) (|x| - t) for |x| > t, else 0
@@ -22,3 +24,5 @@ inline double thresholded(DenoiseThresholding function, double x, double t) {
     }
     return x;
 }
+
+} // namespace wshrink

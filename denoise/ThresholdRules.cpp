@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+namespace wshrink {
+
 namespace {
 
 double universalFactor(std::size_t n) {
@@ -70,3 +72,5 @@ double ThresholdRules::bayes(std::span<const double> band, double sigma) {
         largest = std::max(largest, std::fabs(x));
     return largest;
 }
+
+} // namespace wshrink

@@ -9,6 +9,8 @@
 
 #include "filters/SymletTable.h"
 
+namespace wshrink {
+
 static const double symletCoefficients[928] = {
     // order 2
     0.48296291314469, 0.83651630373747, 0.22414386804186, -0.12940952255092,
@@ -268,3 +270,5 @@ const SymletTaps symletTable[symletTableCount] = {
     {symletCoefficients + 810, 58}, // order 29
     {symletCoefficients + 868, 60}, // order 30
 };
+
+} // namespace wshrink

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace wshrink {
+
 // The built-in Symlet scaling filters, orders 2 to 30 (4 to 60 taps), back to back in ascending
 // order in one constant array. Each entry points into that array.
 struct SymletTaps {
@@ -13,3 +15,5 @@ constexpr int symletTableCount = symletMaxOrder - symletMinOrder + 1;
 
 // symletTable[order - symletMinOrder] holds the 2 * order taps of that order.
 extern const SymletTaps symletTable[symletTableCount];
+
+} // namespace wshrink

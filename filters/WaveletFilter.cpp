@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace wshrink {
+
 namespace {
 
 std::vector<double> tapsOf(const double* taps, int length) {
@@ -59,3 +61,5 @@ std::vector<std::string> WaveletFilter::names() {
         out.push_back(waveletTable[i].name);
     return out;
 }
+
+} // namespace wshrink

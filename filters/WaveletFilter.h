@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace wshrink {
+
 // An orthonormal two-channel filter bank looked up by name: haar (= db1), db1 .. db30,
 // sym2 .. sym30, coif1 .. coif5.
 //
@@ -26,3 +28,5 @@ public:
 private:
     explicit WaveletFilter(std::vector<double> taps);
 };
+
+} // namespace wshrink

@@ -8,6 +8,8 @@
 
 #include "filters/WaveletTable.h"
 
+namespace wshrink {
+
 static const double waveletCoefficients[1020] = {
     // db1
     0.7071067811865476, 0.7071067811865476,
@@ -348,3 +350,5 @@ const WaveletTaps waveletTable[waveletTableCount] = {
     {"coif4", waveletCoefficients + 966, 24}, // 8 vanishing moments
     {"coif5", waveletCoefficients + 990, 30}, // 10 vanishing moments
 };
+
+} // namespace wshrink

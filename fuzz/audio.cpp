@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr sf_count_t mostSamples = sf_count_t{1} << 22;

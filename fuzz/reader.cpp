@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 bool isBlank(char c) {

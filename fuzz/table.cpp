@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 std::vector<std::unique_ptr<WSeries>> channelsOf(const std::string& path, const TableLayout& layout,

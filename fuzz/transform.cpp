@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string_view>
 
+using namespace wshrink;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4)
         return 0;

@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace wshrink;
+
 namespace {
 
 void expectMessage(const std::invalid_argument& error, const std::string& text, const char* tail) {

@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr sf_count_t blockFrames = 4096;

@@ -27,13 +27,13 @@ public:
     explicit AudioFile(const InputFile& file);
 
     // The channels, in file order; callable once.
-    std::vector<std::unique_ptr<WSeries>> takeChannels();
+    std::vector<std::unique_ptr<wshrink::WSeries>> takeChannels();
 
     // Writes the results (one per channel) to fd at the file's sample rate, in the file's format,
     // or in the container that target's name asks for (.wav, .flac, .ogg or .oga) with the file's
     // encoding where that container takes it, else 16 or 24 bits (FLAC), Vorbis (Ogg) or 32-bit
     // floating point (WAV). Returns the number of samples clipped, or -1 when the write failed.
-    long long write(const std::vector<std::unique_ptr<WSeries>>& results, int fd,
+    long long write(const std::vector<std::unique_ptr<wshrink::WSeries>>& results, int fd,
                     const std::string& target = "") const;
 
 private:
@@ -41,6 +41,6 @@ private:
     int samplerate;
     int format;
     int bits; // of an integer encoding; 0 for the others
-    std::vector<std::unique_ptr<WSeries>> channels;
+    std::vector<std::unique_ptr<wshrink::WSeries>> channels;
     std::optional<MemoryBudget::Claim> claim; // for the channels and their results
 };

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace wshrink;
+
 namespace {
 
 std::string failure(const std::string& target, int error) {

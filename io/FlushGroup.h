@@ -8,7 +8,9 @@
 #include <thread>
 #include <vector>
 
+namespace wshrink {
 class ReplacingFile;
+} // namespace wshrink
 
 // Puts the files of a batch in place with their flushes grouped, as git's core.fsyncMethod=batch
 // does: each file's contents are written out on its own (a ReplacingFile with deferred flushes,
@@ -29,7 +31,7 @@ public:
 
     // Takes a prepared file for target (as messages name it). Waits while `mostWaiting` files
     // wait already, which bounds the descriptors held open.
-    void commitLater(std::unique_ptr<ReplacingFile> file, std::string target);
+    void commitLater(std::unique_ptr<wshrink::ReplacingFile> file, std::string target);
     // Puts every file taken in place, flushes their directories so that the names are on the disk
     // too, and returns when that is done.
     void finish();
@@ -38,7 +40,7 @@ public:
 
 private:
     struct Waiting {
-        std::unique_ptr<ReplacingFile> file;
+        std::unique_ptr<wshrink::ReplacingFile> file;
         std::string target;
     };
     void follow();

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <mutex>
 
+using namespace wshrink;
+
 namespace {
 
 std::mutex claiming;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <unistd.h>
 
+using namespace wshrink;
+
 OutputFile::OutputFile(std::optional<std::string> name, FlushGroup* group)
     : target(std::move(name)), group(group) {
     if (!target)

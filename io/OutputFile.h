@@ -6,7 +6,9 @@
 #include <string>
 
 class FlushGroup;
+namespace wshrink {
 class ReplacingFile;
+} // namespace wshrink
 
 // Where results reach the disk, or standard output. A named target is replaced through
 // ReplacingFile: the old file or the new one, never a half. Saving is two steps, so that a result
@@ -36,6 +38,6 @@ private:
     [[noreturn]] void fail(int error) const;
 
     std::optional<std::string> target;
-    std::unique_ptr<ReplacingFile> file; // none for standard output
+    std::unique_ptr<wshrink::ReplacingFile> file; // none for standard output
     FlushGroup* group;
 };

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 void checkMemory(long long samples, double bytesPerSample) {

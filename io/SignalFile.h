@@ -14,7 +14,7 @@
 class SignalFile {
 public:
     struct Reading {
-        std::unique_ptr<WSeries> series;
+        std::unique_ptr<wshrink::WSeries> series;
         // Without samples: the reading stopped at text that is no number (NaN, a word, a decimal
         // comma) before the end of the data, and everything from there on was dropped.
         bool stoppedAtText = false;
@@ -34,7 +34,8 @@ public:
     static bool holdsLoneCarriageReturn(std::string_view bytes);
     // Writes one number per line to fd: in the saved-file form (the window's Save), or in the
     // given precision with LF line ends. False when a write failed, errno telling why.
-    static bool write(const WSeries& series, const std::optional<Precision>& precision, int fd);
+    static bool write(const wshrink::WSeries& series, const std::optional<Precision>& precision,
+                      int fd);
     // The name as messages give it: quoted and escaped, or "standard input" for "-".
     static std::string describe(const std::string& name);
 };

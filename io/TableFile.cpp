@@ -9,6 +9,8 @@
 #include <climits>
 #include <cmath>
 
+using namespace wshrink;
+
 namespace {
 
 // Lines that hold cells: the header when there is one, then the rows. A quoted cell that holds a

@@ -33,7 +33,7 @@ public:
     TableFile(const InputFile& file, TableLayout layout, const Choice& choice);
 
     // The samples of the processed columns, in column order; callable once.
-    std::vector<std::unique_ptr<WSeries>> takeChannels();
+    std::vector<std::unique_ptr<wshrink::WSeries>> takeChannels();
     // How messages name the processed columns, in the same order: "column 'NAME'" after the
     // header, else "column N".
     std::vector<std::string> channelNames() const;
@@ -42,12 +42,12 @@ public:
     // With a delimiter (',', ';' or '\t') other than the table's own, every line's cells are
     // joined with it instead, a cell that holds it put in double quotes. Throws CliError (status
     // 1) when the file changed since it was read.
-    void write(const std::vector<std::unique_ptr<WSeries>>& results, const Precision& precision,
-               char delimiter, BufferedOutput& out) const;
+    void write(const std::vector<std::unique_ptr<wshrink::WSeries>>& results,
+               const Precision& precision, char delimiter, BufferedOutput& out) const;
     // Writes columns of equal length as a table: a header of names (none when names is empty),
     // then a row per sample, its cells split by delimiter (',' for 0).
     static void writeColumns(const std::vector<std::string>& names,
-                             const std::vector<std::unique_ptr<WSeries>>& columns,
+                             const std::vector<std::unique_ptr<wshrink::WSeries>>& columns,
                              const Precision& precision, char delimiter, BufferedOutput& out);
 
 private:
@@ -62,13 +62,13 @@ private:
     std::string where(long long line, std::size_t column) const;
     // One line with its cells joined by delimiter, the processed ones replaced by row's results.
     void rejoin(std::string_view line, const std::vector<CellText::Span>& cells,
-                const std::vector<std::unique_ptr<WSeries>>* results, long long row,
+                const std::vector<std::unique_ptr<wshrink::WSeries>>* results, long long row,
                 const Precision& precision, char delimiter, BufferedOutput& out) const;
 
     const InputFile& file;
     const std::string& name;
     TableLayout layout;
     std::vector<std::size_t> processed; // column numbers, ascending
-    std::vector<std::unique_ptr<WSeries>> channels;
+    std::vector<std::unique_ptr<wshrink::WSeries>> channels;
     std::optional<MemoryBudget::Claim> claim; // for the channels and their results
 };

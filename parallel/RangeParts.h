@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace wshrink {
+
 // Splitting [0, size) into contiguous parts of at least leastPart items, one per thread of the
 // pool at most: part k is [size k / parts, size (k + 1) / parts). Without a pool, or with too few
 // items, there is one part. The split depends only on the sizes and the pool's thread count, so
@@ -30,3 +32,5 @@ void run(WorkerPool* pool, std::size_t size, std::size_t parts, const Task& task
 }
 
 } // namespace RangeParts
+
+} // namespace wshrink

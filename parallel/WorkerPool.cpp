@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+namespace wshrink {
+
 WorkerPool::WorkerPool(int threads) {
     for (int k = 1; k < threads; ++k) {
         try {
@@ -77,3 +79,5 @@ void WorkerPool::serve() {
         takeParts(lock);
     }
 }
+
+} // namespace wshrink

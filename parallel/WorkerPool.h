@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace wshrink {
+
 // A fixed set of threads that run the parts of one piece of work at a time: run(count, task)
 // calls task(0) .. task(count - 1), each once, on the pool's helpers and the calling thread, and
 // returns when every call has returned. Which thread runs which part is not fixed, so a task's
@@ -48,3 +50,5 @@ private:
     bool stopping = false;
     std::exception_ptr failure;
 };
+
+} // namespace wshrink

@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace wshrink {
+
 namespace {
 
 std::optional<double> memAvailable() {
@@ -137,3 +139,5 @@ std::optional<std::string> AvailableMemory::shortfall(long long samples, double 
     return "not enough memory for " + std::to_string(samples) + " samples (needs " +
            gigabytes(needed) + ", " + gigabytes(*available) + " available)";
 }
+
+} // namespace wshrink

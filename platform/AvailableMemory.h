@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace wshrink {
+
 // How much memory a new allocation may still take: the smallest of the system's MemAvailable
 // (/proc/meminfo), what the address-space limit (ulimit -v) leaves and what the memory limits of
 // the process's cgroups leave (a container's: see containerRoom). Series are allocated
@@ -30,3 +32,5 @@ public:
     // A byte count as the messages give it: "4.0 GB".
     static std::string gigabytes(double bytes);
 };
+
+} // namespace wshrink

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace wshrink {
+
 // Text mode as the system writes it: every line of its files and of its diagnostics ends in
 // CR LF.
 inline constexpr std::string_view crLf = "\r\n";
@@ -19,3 +21,5 @@ inline std::string withCrLf(std::string_view text) {
     }
     return out;
 }
+
+} // namespace wshrink

@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+namespace wshrink {
+
 namespace {
 
 std::FILE* currentTarget = nullptr;
@@ -64,3 +66,5 @@ void DiagnosticStream::writeRepeated(std::string_view text, long long count) {
         std::fwrite(block.data(), line.size(), static_cast<size_t>(copies), target());
     }
 }
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string_view>
 
+namespace wshrink {
+
 // The one channel for the engine's warnings and errors. By default lines go to standard output,
 // buffered by the C stream, with every '\n' written as CR LF; a program that writes data to
 // standard output points the channel at standard error instead.
@@ -29,3 +31,5 @@ public:
     // Writes the same text count times; cheap for large counts.
     static void writeRepeated(std::string_view text, long long count);
 };
+
+} // namespace wshrink

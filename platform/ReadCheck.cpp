@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace wshrink {
+
 int readFailureOf(const char* path) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -14,3 +16,5 @@ int readFailureOf(const char* path) {
     close(fd);
     return error;
 }
+
+} // namespace wshrink

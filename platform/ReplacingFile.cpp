@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <utility>
 
+namespace wshrink {
+
 namespace {
 
 // The named new files that exist right now, for the signal handler to remove. A fixed table of
@@ -382,3 +384,5 @@ bool ReplacingFile::commit() {
         syncDirectoryOf(target);
     return true;
 }
+
+} // namespace wshrink

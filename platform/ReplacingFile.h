@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace wshrink {
+
 // A save that leaves the old file or the new one, never a half: the new contents are written
 // beside the target and take its place only once whole and flushed to the disk.
 //
@@ -75,3 +77,5 @@ private:
     bool fresh = false; // the target did not exist when opened
     int errorNumber = 0;
 };
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace wshrink {
+
 namespace {
 
 constexpr char endOfData = 26;
@@ -49,3 +51,5 @@ bool TextModeReader::refill() {
     }
     return false;
 }
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+namespace wshrink {
+
 // Reads a file as text-mode bytes: every CR byte is dropped and a Ctrl-Z byte ends the data.
 // The file is read in fixed-size chunks, so only what the caller consumes is read from disk.
 // A file that cannot be opened reads as empty; a read that fails ends the data and error() keeps
@@ -62,3 +64,5 @@ private:
     bool ended = false;
     int errorNumber = 0;
 };
+
+} // namespace wshrink

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace wshrink {
+
 namespace {
 
 constexpr std::size_t chunkSize = 1 << 20;
@@ -93,3 +95,5 @@ bool TextModeWriter::putInPlace() {
     }
     return errorNumber == 0;
 }
+
+} // namespace wshrink

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace wshrink {
+
 // Writes a file in text mode, every line ending in CR LF (platform/CrLf.h). Output is buffered in
 // large chunks and every failed write, sync or close is remembered with its reason, so that
 // finish() can tell whether the file is whole and error() why not.
@@ -54,3 +56,5 @@ private:
     std::size_t filled = 0;
     int errorNumber = 0;
 };
+
+} // namespace wshrink

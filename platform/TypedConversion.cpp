@@ -6,6 +6,8 @@
 #include <optional>
 #include <stdexcept>
 
+namespace wshrink {
+
 namespace {
 
 bool isDigit(char c) {
@@ -131,3 +133,5 @@ std::string TypedConversion::integerError(std::string_view text) {
 std::string TypedConversion::floatError(std::string_view text) {
     return quoted(text).append(" is not a valid floating point value");
 }
+
+} // namespace wshrink

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace wshrink {
+
 // The conversions of typed text to numbers that the window's commands use. Each failure throws
 // std::invalid_argument whose message names the whole text as typed.
 class TypedConversion {
@@ -21,3 +23,5 @@ private:
     static std::string integerError(std::string_view text);
     static std::string floatError(std::string_view text);
 };
+
+} // namespace wshrink

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace wshrink {
+
 // The value of text when every character of it belongs to one number in from_chars' form (base
 // or format as given), and nothing when text is empty, holds anything else or names a value out
 // of T's range: from_chars alone stops at the first stray character and succeeds.
@@ -17,3 +19,5 @@ std::optional<T> parseWhole(std::string_view text, Format... format) {
         return std::nullopt;
     return value;
 }
+
+} // namespace wshrink

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+using namespace wshrink;
+
 BorrowedSeries::BorrowedSeries(double* samples, int count) {
     data = samples;
     length = count;

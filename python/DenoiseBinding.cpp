@@ -12,6 +12,8 @@
 #include <span>
 #include <vector>
 
+using namespace wshrink;
+
 namespace py = pybind11;
 
 namespace {

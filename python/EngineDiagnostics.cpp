@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+using namespace wshrink;
+
 EngineDiagnostics::Capture::Capture(EngineDiagnostics& target) {
     DiagnosticStream::setThreadCallback([&target](std::string_view text, long long count) {
         // The engine does not expect its diagnostic channel to throw; a line that cannot be kept

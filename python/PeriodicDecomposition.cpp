@@ -8,6 +8,8 @@
 #include <bit>
 #include <climits>
 
+using namespace wshrink;
+
 namespace {
 
 void resizeWork(WaveDWT& transform, int length) {

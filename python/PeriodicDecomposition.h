@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+namespace wshrink {
 class FilterBankTransform;
+} // namespace wshrink
 
 // The multilevel decomposition of PyWavelets' wavedec / waverec with mode "periodization", over
 // the engine's periodic transform of any wavelet that WaveletFilter names.
@@ -63,8 +65,8 @@ public:
 private:
     bool decomposeApart(const double* x, int n, std::span<double* const> bands);
 
-    std::unique_ptr<FilterBankTransform> transform;
-    BandLayout layout;
+    std::unique_ptr<wshrink::FilterBankTransform> transform;
+    wshrink::BandLayout layout;
     // Kept from call to call by decomposeApart(): the approximations between the levels, and an
     // odd signal padded to even.
     std::vector<double> approximations[2];

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <thread>
 
+using namespace wshrink;
+
 namespace SampleArray {
 
 namespace {

@@ -31,6 +31,8 @@
 #include <optional>
 #include <vector>
 
+using namespace wshrink;
+
 namespace py = pybind11;
 
 namespace {

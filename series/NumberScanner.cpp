@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <locale.h>
 
+namespace wshrink {
+
 namespace {
 
 bool isBlank(int c) {
@@ -170,3 +172,5 @@ bool NumberScanner::extractByteByByte(double& value) {
         value = convertOutOfRange(token);
     return true;
 }
+
+} // namespace wshrink

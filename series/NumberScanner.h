@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace wshrink {
+
 // Extracts decimal numbers, one per call, from text-mode data.
 //
 // Grammar: blanks (space, HT, LF, VT, FF), an optional sign followed by further blanks, digits with
@@ -50,3 +52,5 @@ private:
     std::string token;
     bool failed = false;
 };
+
+} // namespace wshrink

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace wshrink {
+
 std::size_t SampleLines::format(double x, char* out) {
     char* end;
     if (std::isinf(x) || std::isnan(x)) {
@@ -26,3 +28,5 @@ void SampleLines::write(const double* samples, int count, TextModeWriter& file) 
     for (int i = 0; i < count; ++i)
         file.commit(format(samples[i], file.room(longest)));
 }
+
+} // namespace wshrink

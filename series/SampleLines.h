@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace wshrink {
+
 // The lines of the saved-file format: each sample as printf("%e \n") writes it in text mode
 // (CR LF), with the system's forms of the non-finite values (+INF, -INF, +NAN, -NAN).
 class SampleLines {
@@ -16,3 +18,5 @@ public:
     // Writes count samples, a line each, straight into the writer's buffer.
     static void write(const double* samples, int count, TextModeWriter& file);
 };
+
+} // namespace wshrink

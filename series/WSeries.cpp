@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+namespace wshrink {
+
 namespace {
 
 // calloc hands out zeroed pages lazily, so a large series costs nothing until it is written.
@@ -63,3 +65,5 @@ void WSeries::DumpASCII(const char* fileName, int mode) {
     if (!file.finish())
         reportFile("write", fileName);
 }
+
+} // namespace wshrink

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace wshrink {
+
 // A sample series: a count and an owned array of double-precision samples.
 //
 // New arrays are filled with 0.0. Allocation failures throw std::bad_alloc and leave the series as
@@ -26,3 +28,5 @@ public:
     int length;
     double* data;
 };
+
+} // namespace wshrink

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace wshrink {
+
 namespace {
 
 using Band = BandStatistics::Band;
@@ -198,3 +200,5 @@ void shrinkLayersWith(WaveDWT& transform, const WSeries& source, int layers, dou
     }
     transform.rebuild(result);
 }
+
+} // namespace wshrink

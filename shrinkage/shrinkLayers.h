@@ -3,6 +3,8 @@
 #include "series/WSeries.h"
 #include "transform/WaveDWT.h"
 
+namespace wshrink {
+
 // Denoises source by hard thresholding of its detail bands: one plain forward Symlet transform of
 // `layers` levels; for each layer i = 1 .. layers, the spread sigma1 of band i, the robust set of
 // coefficients below parameter * sigma1, its own spread sigma2, and a hard threshold of the band at
@@ -17,3 +19,5 @@ void shrinkLayers(const WSeries& source, int order, int layers, double parameter
 // rebuild() leaves it.
 void shrinkLayersWith(WaveDWT& transform, const WSeries& source, int layers, double parameter,
                       WSeries& result);
+
+} // namespace wshrink

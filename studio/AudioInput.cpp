@@ -6,6 +6,8 @@
 
 #include <sndfile.h>
 
+using namespace wshrink;
+
 AudioInput::AudioInput(const std::string& path)
     : SignalInput(path),
       audio(std::make_unique<AudioFile>(InputFile(path, FileName::quoted(path)))) {

@@ -20,7 +20,7 @@ public:
 
 protected:
     Kind kind() const override { return Kind::audio; }
-    long long writeAudio(const std::vector<std::unique_ptr<WSeries>>& results, int fd,
+    long long writeAudio(const std::vector<std::unique_ptr<wshrink::WSeries>>& results, int fd,
                          const std::string& target) const override;
 
 private:

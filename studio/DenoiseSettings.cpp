@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+using namespace wshrink;
+
 namespace {
 
 std::string shortest(double value) {

@@ -12,11 +12,11 @@
 struct DenoiseSettings {
     std::optional<std::string> wavelet;
     std::optional<int> levels;
-    std::optional<DenoiseBoundary> boundary;
+    std::optional<wshrink::DenoiseBoundary> boundary;
     std::optional<int> shifts; // DenoiseOptions::allShifts or S >= 1
-    std::optional<DenoiseRule> rule;
-    std::optional<DenoiseThresholding> thresholding;
-    std::optional<DenoiseNoise> noise;
+    std::optional<wshrink::DenoiseRule> rule;
+    std::optional<wshrink::DenoiseThresholding> thresholding;
+    std::optional<wshrink::DenoiseNoise> noise;
     double sigma = 0.0; // the deviation when noise is DenoiseNoise::given
     // One threshold for every level treated, in place of the rule's (which is then not applied);
     // and the levels treated, first to last (1 the finest).
@@ -28,7 +28,7 @@ struct DenoiseSettings {
     bool operator==(const DenoiseSettings&) const = default;
 
     // The options denoise() runs with: the defaults with the choices made put over them.
-    DenoiseOptions options() const;
+    wshrink::DenoiseOptions options() const;
 
     // wshrink-cli's arguments for the choices: --denoise, then one option per choice made, in
     // the order of the command's help (--wavelet, --levels, --boundary, --rule, --thresholding,

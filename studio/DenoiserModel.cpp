@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+using namespace wshrink;
+
 namespace {
 
 bool needsQuotes(const std::string& word) {

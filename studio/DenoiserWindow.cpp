@@ -32,6 +32,8 @@
 
 #include <exception>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr int recentCount = 8;

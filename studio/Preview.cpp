@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+using namespace wshrink;
+
 std::shared_ptr<const Preview> Preview::run(const std::vector<double>& samples,
                                             const DenoiseSettings& settings) {
     auto preview = std::make_shared<Preview>();

@@ -12,8 +12,8 @@
 // and no samples.
 struct Preview {
     DenoiseSettings settings;
-    DenoiseOptions options;
-    DenoiseResult result;
+    wshrink::DenoiseOptions options;
+    wshrink::DenoiseResult result;
     std::vector<double> removed;
     std::string error;
     double milliseconds = 0.0; // the run's time on its thread

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
+using namespace wshrink;
+
 PreviewRunner::PreviewRunner(QObject* parent) : QObject(parent) {
     connect(&watcher, &QFutureWatcherBase::finished, this, &PreviewRunner::ended);
 }

@@ -5,6 +5,8 @@
 #include "io/SignalFile.h"
 #include "studio/SeriesCopy.h"
 
+using namespace wshrink;
+
 SampleInput::SampleInput(const std::string& path) : SignalInput(path) {
     const InputFile file(path, FileName::quoted(path));
     values = SeriesCopy::toVector(

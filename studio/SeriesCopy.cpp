@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace wshrink;
+
 std::vector<double> SeriesCopy::toVector(const WSeries& series) {
     return std::vector<double>(series.data, series.data + series.length);
 }

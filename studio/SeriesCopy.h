@@ -11,6 +11,6 @@ struct SeriesCopy {
     // removed signals, the denoiser's work and a kept version.
     static constexpr double bytesPerSample = 6 * sizeof(double);
 
-    static std::vector<double> toVector(const WSeries& series);
-    static std::unique_ptr<WSeries> toSeries(const std::vector<double>& values);
+    static std::vector<double> toVector(const wshrink::WSeries& series);
+    static std::unique_ptr<wshrink::WSeries> toSeries(const std::vector<double>& values);
 };

@@ -1,5 +1,7 @@
 #include "studio/SettingsHistory.h"
 
+using namespace wshrink;
+
 bool SettingsHistory::change(const DenoiseSettings& settings) {
     if (settings == current())
         return false;

@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QSpinBox>
 
+using namespace wshrink;
+
 namespace {
 
 const QString automatic = QStringLiteral("auto");

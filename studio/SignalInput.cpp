@@ -20,6 +20,8 @@
 
 #include <stdexcept>
 
+using namespace wshrink;
+
 namespace {
 
 // As many lines as a table's shape needs to show.

@@ -55,17 +55,18 @@ protected:
     virtual Kind kind() const = 0;
     // Every signal of the file as it is, with result in place of signal index; of a table only
     // the column processed.
-    virtual std::vector<std::unique_ptr<WSeries>>
+    virtual std::vector<std::unique_ptr<wshrink::WSeries>>
     withResult(int index, const std::vector<double>& result) const;
     // Writes the results, signal index denoised, as a table joined by delimiter (0: the file's
     // own, or ','); the default writes a column per signal, headed by its name where the file has
     // several.
-    virtual void writeTable(int index, const std::vector<std::unique_ptr<WSeries>>& results,
+    virtual void writeTable(int index,
+                            const std::vector<std::unique_ptr<wshrink::WSeries>>& results,
                             char delimiter, BufferedOutput& out) const;
     // Writes the results as a sound file in the container target names; returns the samples
     // clipped, or -1 on failure. Only a sound file has the sample rate for one.
-    virtual long long writeAudio(const std::vector<std::unique_ptr<WSeries>>& results, int fd,
-                                 const std::string& target) const;
+    virtual long long writeAudio(const std::vector<std::unique_ptr<wshrink::WSeries>>& results,
+                                 int fd, const std::string& target) const;
 
 private:
     std::string filePath;

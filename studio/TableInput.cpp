@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 
+using namespace wshrink;
+
 TableInput::TableInput(const std::string& path, const std::vector<std::string>& head,
                        char suggested)
     : SignalInput(path), layout(TableLayout::assume(head, {}, suggested)) {

@@ -18,10 +18,10 @@ public:
 
 protected:
     Kind kind() const override { return Kind::table; }
-    std::vector<std::unique_ptr<WSeries>>
+    std::vector<std::unique_ptr<wshrink::WSeries>>
     withResult(int index, const std::vector<double>& result) const override;
-    void writeTable(int index, const std::vector<std::unique_ptr<WSeries>>& results, char delimiter,
-                    BufferedOutput& out) const override;
+    void writeTable(int index, const std::vector<std::unique_ptr<wshrink::WSeries>>& results,
+                    char delimiter, BufferedOutput& out) const override;
 
 private:
     // The column number from 1 as the option --column takes it.

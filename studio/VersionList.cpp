@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace wshrink;
+
 void VersionList::keep(std::shared_ptr<const Preview> preview) {
     versions.push_back({"Version " + std::to_string(++kept), std::move(preview)});
 }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace wshrink;
+
 namespace {
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, const QString& tip) {

@@ -13,6 +13,8 @@
 #include <numbers>
 #include <string>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr int sampleCount = 2048;

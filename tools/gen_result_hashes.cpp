@@ -24,6 +24,8 @@
 #include <sstream>
 #include <string>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr int lengths[] = {97, 256, 1000, 4133};

@@ -277,6 +277,8 @@ HEADER = f"""\
 
 #include "filters/SymletTable.h"
 
+namespace wshrink {{
+
 """
 
 
@@ -301,7 +303,7 @@ def render(rows):
     width = max(len(entry) for entry, _ in entries)
     lines.extend(f"{entry:<{width}} // order {order}\n" for entry, order in entries)
     lines.append("};\n")
-    return "".join(lines)
+    return "".join(lines) + "\n} // namespace wshrink\n"
 
 
 def wrap(pieces):

@@ -142,7 +142,7 @@ def compare_with_pywt(name, row, tolerance):
 def symlet_rows():
     """The Symlet rows of the existing table, as printed there."""
     with open(SYMLET_TABLE, encoding="utf-8") as table:
-        body = table.read().split("{", 1)[1].split("};")[0]
+        body = table.read().split("] = {", 1)[1].split("};")[0]
     return [re.findall(r"-?\d[\d.]*(?:e-?\d+)?", part)
             for part in re.split(r"// order \d+", body)[1:]]
 
@@ -157,6 +157,8 @@ HEADER = f"""\
 // rows against PyWavelets. h[0] is the tap that meets the first sample of the analysis window.
 
 #include "filters/WaveletTable.h"
+
+namespace wshrink {{
 
 """
 
@@ -186,7 +188,7 @@ def render(rows):
     width = max(len(entry) for entry, _ in entries)
     lines.extend(f"{entry:<{width}} // {moments}\n" for entry, moments in entries)
     lines.append("};\n")
-    return "".join(lines)
+    return "".join(lines) + "\n} // namespace wshrink\n"
 
 
 def generate(log, check_peer):

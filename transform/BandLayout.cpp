@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace wshrink {
+
 namespace {
 
 constexpr int group = 3;
@@ -116,3 +118,5 @@ bool BandLayout::merge(std::span<const double* const> details, const double* app
     }
     return FiniteCheck::allFinite(carries);
 }
+
+} // namespace wshrink

@@ -3,6 +3,8 @@
 #include <span>
 #include <vector>
 
+namespace wshrink {
+
 // The bands of a run of plain-mode levels in a work series (see transform/WaveDWT.h): detail
 // band k, 1 <= k <= levels, at the positions 2^(k-1) (2i + 1), the approximation at 2^levels i.
 // split() copies them into arrays of their own and merge() back, each in one pass over the series
@@ -27,3 +29,5 @@ private:
 
     std::vector<double> deeper;
 };
+
+} // namespace wshrink

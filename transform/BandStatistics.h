@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace wshrink {
+
 // Sums over one or more bands of a work series, each band one add chain in index order.
 //
 // The sum of a band must be formed in index order, so it is a chain of dependent adds whose
@@ -106,3 +108,5 @@ private:
         return static_cast<int>(bandCount - 1 - k);
     }
 };
+
+} // namespace wshrink

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace wshrink {
+
 // One block of a filter step in the lane layout: block output e = lane * laneRows + row sits at
 // entry row * Lanes + lane of a buffer, and so does the stream entry that its window starts with.
 // Each lane takes `rows` outputs: a block's own share of them (laneRows == rows), or, where every
@@ -315,3 +317,5 @@ private:
         return v;
     }
 };
+
+} // namespace wshrink

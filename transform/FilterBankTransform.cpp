@@ -2,6 +2,8 @@
 
 #include "filters/WaveletFilter.h"
 
+namespace wshrink {
+
 FilterBankTransform::FilterBankTransform(std::string_view wavelet)
     : WaveFWT(0), taps(WaveletFilter::named(wavelet).lowPass) {
     coefficients = taps.data();
@@ -11,3 +13,5 @@ FilterBankTransform::FilterBankTransform(std::string_view wavelet)
 FilterBankTransform::~FilterBankTransform() = default;
 
 void FilterBankTransform::setOrder(int) {}
+
+} // namespace wshrink

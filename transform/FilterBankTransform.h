@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace wshrink {
+
 // The engine's periodic transform (WaveFWT) over any filter bank that WaveletFilter names: haar,
 // db1 .. db30, sym2 .. sym30, coif1 .. coif5, with the same taps and orientation as the denoiser.
 class FilterBankTransform : public WaveFWT {
@@ -19,3 +21,5 @@ public:
 private:
     std::vector<double> taps;
 };
+
+} // namespace wshrink

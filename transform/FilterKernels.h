@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace wshrink {
+
 // The inner loop of the filter steps: many outputs at once, each its own sum in a fixed term order.
 //
 // correlate<Width>() computes, for u < count, with c[t] the coefficient of term t,
@@ -218,3 +220,5 @@ inline void FilterKernels::twoChannelRows(double* out0, double* out1, long long 
         std::memcpy(out1 + u + r * Width, &sum1[r], sizeof sum1[r]);
     }
 }
+
+} // namespace wshrink

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace wshrink {
+
 namespace {
 
 constexpr int copies = InstructionSet::coefficientCopies;
@@ -261,3 +263,5 @@ void FilterStep::run(Workspace& workspace, WorkerPool* pool) const {
     else
         pool->run(parts, part);
 }
+
+} // namespace wshrink

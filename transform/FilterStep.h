@@ -2,6 +2,8 @@
 
 #include <vector>
 
+namespace wshrink {
+
 class WorkerPool;
 
 // One filter step over one or two input series of `length` samples each, the engine's core of
@@ -62,3 +64,5 @@ struct FilterStep {
 
     void run(Workspace& workspace, WorkerPool* pool = nullptr) const;
 };
+
+} // namespace wshrink

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstdint>
 
+namespace wshrink {
+
 // Tells non-finite samples with integer adds and ors alone, which vectorise on every x86-64: a
 // sample is not finite when its exponent bits are all set, and then only does adding one unit of
 // the exponent to them carry into the sign bit. The or of carry() over many samples has the sign
@@ -41,3 +43,5 @@ private:
     static constexpr std::uint64_t exponentUnit = 0x0010000000000000u;
     static constexpr std::uint64_t sign = 0x8000000000000000u;
 };
+
+} // namespace wshrink

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace wshrink {
+
 namespace {
 
 using Isa = InstructionSet::Isa;
@@ -205,3 +207,5 @@ const InstructionSet::Choice& InstructionSet::startup() {
     }();
     return choice;
 }
+
+} // namespace wshrink

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace wshrink {
+
 struct LaneChain;
 struct StepBlocks;
 
@@ -72,3 +74,5 @@ public:
     // The choice made at first use, from the environment.
     static const Choice& startup();
 };
+
+} // namespace wshrink

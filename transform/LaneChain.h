@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace wshrink {
+
 // The first levels of a plain forward whose level 0 reads a series other than the work series,
 // or the last levels of a plain inverse whose level 0 writes one, with each level's result handed
 // to the next in the kernel's own layout.
@@ -181,3 +183,5 @@ template <int Lanes> void LaneChain::fillBorders(double* part, long long rowsPer
         for (int k = 0; k < Lanes; ++k)
             row0[(rowsPerLane + r) * Lanes + k] = row0[r * Lanes + (k + 1) % Lanes];
 }
+
+} // namespace wshrink

@@ -2,6 +2,8 @@
 
 #include "transform/NodeOffset.h"
 
+namespace wshrink {
+
 LayerSelection LayerSelection::of(int length, int level, int maxLevels, bool packet, int layer) {
     Clamp clamp = Clamp::None;
     if (layer < 0) {
@@ -37,3 +39,5 @@ std::string LayerSelection::warningLine(std::string_view member, Clamp clamp, in
     }
     return {};
 }
+
+} // namespace wshrink

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace wshrink {
+
 // The positions of one layer of a transform's work series, work[first + i * stride] for
 // i < count, after its number was clamped, and how it was clamped. It stands on the transform's
 // plain numbers: the work series' length, the current level, maxLevels and the mode. The layer
@@ -25,3 +27,5 @@ public:
     int count;
     Clamp clamp;
 };
+
+} // namespace wshrink

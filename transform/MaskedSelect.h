@@ -1,5 +1,7 @@
 #pragma once
 
+namespace wshrink {
+
 // Selections without a branch, for tests whose outcome is a coin toss: whether a coefficient of a
 // noisy band lies below a threshold. A branch there mispredicts about every other test, and GCC
 // turns a plain ?: on doubles into one where it sees fit. Here the compare gives each lane a mask
@@ -39,3 +41,5 @@ private:
         return reinterpret_cast<Pair>(reinterpret_cast<Mask>(x) & m);
     }
 };
+
+} // namespace wshrink

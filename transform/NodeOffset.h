@@ -1,5 +1,7 @@
 #pragma once
 
+namespace wshrink {
+
 // The first position of node a of level b in the in-place layout: the bit reversal of the low b
 // bits of a. Bits that would land at or above bit 31 cannot name a position of an int-sized
 // series and are dropped.
@@ -10,3 +12,5 @@ constexpr int bitReversedNodeOffset(int b, int a) {
             offset |= 1u << (b - 1 - i);
     return static_cast<int>(offset);
 }
+
+} // namespace wshrink

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace wshrink {
+
 // The original coefficient k of a node of `period` coefficients (stride `step`), where k may lie
 // up to one period below 0 (the node's end, read before anything is written) or above the period
 // (the node's start, read from the copy in head). withEvens() takes the even coefficients 2m
@@ -40,3 +42,5 @@ struct NodeReader {
         return k % 2 == 0 ? evens[((k / 2) % half + half) % half] : (*this)(k);
     }
 };
+
+} // namespace wshrink

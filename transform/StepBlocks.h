@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace wshrink {
+
 // The blocks of one filter step of a node, everything that WaveFWT planned: each block's streams
 // are gathered into the buffers before the previous block's outputs overwrite the positions that
 // its window reaches, then both channels are correlated and scattered back in place.
@@ -84,3 +86,5 @@ template <int Lanes> void StepBlocks::run() const {
         }
     }
 }
+
+} // namespace wshrink

@@ -2,6 +2,8 @@
 
 #include "filters/SymletTable.h"
 
+namespace wshrink {
+
 WSymlet::WSymlet(int order, int packet) : WaveFWT(packet) {
     setOrder(order);
 }
@@ -15,3 +17,5 @@ void WSymlet::setOrder(int order) {
     coefficients = table.taps;
     filterLength = table.length;
 }
+
+} // namespace wshrink

@@ -2,6 +2,8 @@
 
 #include "transform/WaveFWT.h"
 
+namespace wshrink {
+
 // The periodic transform over the built-in Symlet filters of orders 2 to 30.
 class WSymlet : public WaveFWT {
 public:
@@ -11,3 +13,5 @@ public:
     // Orders outside 2 .. 30 select order 2, silently.
     void setOrder(int order) override;
 };
+
+} // namespace wshrink

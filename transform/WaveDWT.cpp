@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+namespace wshrink {
+
 WaveDWT::WaveDWT(int initialLength, int packet)
     : work(new WSeries(initialLength)), filterLength(0), maxLevels(0), level(0), packet(packet) {}
 
@@ -120,3 +122,5 @@ void WaveDWT::thresholdLayer(int layer, double threshold) {
     // A masked select rather than a branch: noisy bands mispredict about every other test.
     MaskedSelect::keepAtOrAbove(work->data + p.first, p.stride, 0, p.count, threshold);
 }
+
+} // namespace wshrink

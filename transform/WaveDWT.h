@@ -3,6 +3,8 @@
 #include "series/WSeries.h"
 #include "transform/LayerSelection.h"
 
+namespace wshrink {
+
 // Abstract multilevel discrete wavelet transform, in place on one work series.
 //
 // Layout: node a of level l is the set of positions nodeOffset(l, a) + k * 2^l, k < N >> l.
@@ -64,3 +66,5 @@ inline LayerSelection layerSelectionOf(const WaveDWT& transform, int layer) {
     return LayerSelection::of(transform.work->length, transform.level, transform.maxLevels,
                               transform.packet != 0, layer);
 }
+
+} // namespace wshrink

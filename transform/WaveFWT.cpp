@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+namespace wshrink {
+
 namespace {
 
 // Keeps the buffers off each other's 4 KiB alias.
@@ -663,3 +665,5 @@ void WaveFWT::runTiledInverse(int levels, const double* band) {
     runTiles((period + tile - 1) / tile, whole.imageEnd - whole.imageFirst,
              [&](long long t, TilePart& part) { runTile(t * tile, part); });
 }
+
+} // namespace wshrink

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace wshrink {
+
 struct LaneChain;
 class WorkerPool;
 
@@ -186,3 +188,5 @@ private:
     // wrote the output, the lane chain's levels where it ran.
     int levelsBesideWork = 0;
 };
+
+} // namespace wshrink

@@ -8,6 +8,8 @@
 #include <exception>
 #include <memory>
 
+using namespace wshrink;
+
 namespace {
 
 // wshrink --denoiser [FILE]: the denoiser window, with FILE opened.

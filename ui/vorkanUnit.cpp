@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+using namespace wshrink;
+
 TForm1* Form1 = nullptr;
 WSeries* sourceSeries = nullptr;
 WSeries* compareSeries = nullptr;

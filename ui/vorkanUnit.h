@@ -53,7 +53,7 @@ private:
     QToolButton* addButton(const char* name, int left, const QImage& glyph);
     int integerIn(const QLineEdit* edit) const;
     double floatIn(const QLineEdit* edit) const;
-    static void draw(Curve* curve, const WSeries& series);
+    static void draw(Curve* curve, const wshrink::WSeries& series);
 
     // Whether the result holds a shrinkage of the signal opened last, rather than its zeros.
     bool resultComputed = false;
@@ -101,6 +101,6 @@ public:
 extern TForm1* Form1;
 
 // The series that the commands own; null until the command that creates them first runs.
-extern WSeries* sourceSeries;
-extern WSeries* compareSeries;
-extern WSeries* resultSeries;
+extern wshrink::WSeries* sourceSeries;
+extern wshrink::WSeries* compareSeries;
+extern wshrink::WSeries* resultSeries;

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <random>
 
+using namespace wshrink;
+
 namespace {
 
 // A signal held in memory, as a file of one signal would give it.

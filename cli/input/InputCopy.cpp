@@ -16,6 +16,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+using namespace wshrink;
+
 namespace {
 
 // Where the copy lies: a file, or memory when no temporary folder takes one.

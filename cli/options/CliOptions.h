@@ -23,9 +23,9 @@ struct CliOptions {
         int width = 1200;
         int height = 430;
     } plotSize;
-    std::optional<DenoiseOptions> denoise; // the blind denoiser instead of the shrinkage
-    bool verbose = false;                  // the denoiser's estimates on standard error
-    bool quiet = false;                    // no progress, no warnings: errors alone
+    std::optional<wshrink::DenoiseOptions> denoise; // the blind denoiser instead of the shrinkage
+    bool verbose = false;                           // the denoiser's estimates on standard error
+    bool quiet = false;                             // no progress, no warnings: errors alone
     int threads = 0; // --threads: those that denoise one signal; 0: one per core
 
     // Every INPUT; with more than one, output names the directory the results go to.

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <string_view>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr const char* description =

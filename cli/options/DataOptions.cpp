@@ -9,6 +9,8 @@
 #include <map>
 #include <sys/stat.h>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr const char* help = R"(

@@ -15,6 +15,8 @@
 #include <span>
 #include <stdexcept>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr const char* section = R"(

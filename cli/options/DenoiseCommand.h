@@ -37,5 +37,6 @@ public:
     // length runs all shifts (practicalShifts), with a warning on the diagnostic stream.
     // Throws CliError: status 2 for --levels beyond what the input allows, 1 for an input the
     // denoiser cannot take (fewer than 2 samples, a number that is not finite).
-    static void run(const WSeries& source, const CliOptions& options, WSeries& result);
+    static void run(const wshrink::WSeries& source, const CliOptions& options,
+                    wshrink::WSeries& result);
 };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace wshrink;
+
 CondensedDiagnostics::CondensedDiagnostics(std::FILE* target)
     : sink([target](std::string_view line) {
           const std::string out = withCrLf(line);

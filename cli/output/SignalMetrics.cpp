@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+using namespace wshrink;
+
 namespace {
 
 template <typename... Format> std::string formatted(double value, Format... format) {

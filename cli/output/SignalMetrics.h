@@ -8,7 +8,7 @@
 // signal-to-noise ratio in decibels, 10 log10(sum of reference^2 / sum of (signal - reference)^2).
 class SignalMetrics {
 public:
-    SignalMetrics(const WSeries& signal, const WSeries& reference);
+    SignalMetrics(const wshrink::WSeries& signal, const wshrink::WSeries& reference);
 
     double rmse() const { return rootMeanSquare; }
     // +infinity when the signal equals the reference.

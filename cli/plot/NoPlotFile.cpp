@@ -4,6 +4,8 @@
 #include "cli/plot/PlotFile.h"
 #include "io/CliError.h"
 
+using namespace wshrink;
+
 bool PlotFile::available() {
     return false;
 }

@@ -15,6 +15,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 CliError plotError(const std::string& target, int error) {

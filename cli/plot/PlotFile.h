@@ -21,8 +21,8 @@ public:
 
     // options.plot names the picture; reference may be null. Throws CliError (status 1) when the
     // picture cannot be written.
-    PlotFile(const CliOptions& options, const WSeries& source, const WSeries& result,
-             const WSeries* reference);
+    PlotFile(const CliOptions& options, const wshrink::WSeries& source,
+             const wshrink::WSeries& result, const wshrink::WSeries* reference);
     // Removes the new file unless it was committed.
     ~PlotFile();
     PlotFile(const PlotFile&) = delete;
@@ -33,5 +33,5 @@ public:
 
 private:
     std::string target;
-    std::unique_ptr<ReplacingFile> file;
+    std::unique_ptr<wshrink::ReplacingFile> file;
 };

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 struct Task {

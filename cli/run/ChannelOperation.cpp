@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+using namespace wshrink;
+
 namespace {
 
 // The first sample that is no finite number, or -1.

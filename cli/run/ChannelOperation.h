@@ -7,7 +7,8 @@
 
 // What is done to every channel of every input: source in, result out (resized to the source's
 // length). Chosen once from the options; callable from several threads at once.
-using ChannelOperation = std::function<void(const WSeries& source, WSeries& result)>;
+using ChannelOperation =
+    std::function<void(const wshrink::WSeries& source, wshrink::WSeries& result)>;
 
 // The blind denoiser of --denoise, else the layer-wise shrinkage of -k, -l and -p. A source or a
 // result that holds a NaN or an infinity throws CliError (status 1) before anything is written.

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 std::vector<double> wave(int n, double amplitude) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace wshrink;
+
 namespace {
 
 struct Encoding {

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+using namespace wshrink;
+
 namespace {
 
 const FailingRun cases[] = {

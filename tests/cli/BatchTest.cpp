@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+using namespace wshrink;
+
 namespace {
 
 class BatchTest : public CliFixture {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace wshrink;
+
 namespace {
 
 void fill(WSeries& series, const std::vector<double>& values) {

@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 const FailingRun cases[] = {

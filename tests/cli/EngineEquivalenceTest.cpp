@@ -5,6 +5,8 @@
 
 #include <memory>
 
+using namespace wshrink;
+
 namespace {
 
 const std::string noisy = EXAMPLES_DIR "/doppler-noisy.txt";

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+using namespace wshrink;
+
 namespace {
 
 TEST(ExamplesTest, TheGeneratorReproducesExamplesByteForByte) {

@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+using namespace wshrink;
+
 namespace {
 
 class HelpTest : public CliFixture {};

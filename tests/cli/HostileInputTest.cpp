@@ -7,6 +7,8 @@
 #include <limits>
 #include <sys/stat.h>
 
+using namespace wshrink;
+
 namespace {
 
 // What a hostile or careless user may hand the program, each with the status it must end with,

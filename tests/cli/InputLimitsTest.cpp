@@ -6,6 +6,8 @@
 #include <csignal>
 #include <thread>
 
+using namespace wshrink;
+
 namespace {
 
 class InputLimitsTest : public CliFixture {};

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <regex>
 
+using namespace wshrink;
+
 namespace {
 
 std::string fileText(const std::string& path) {

@@ -4,6 +4,8 @@
 #include "tests/cli/CliFixture.h"
 #include "tests/cli/SoundFiles.h"
 
+using namespace wshrink;
+
 namespace {
 
 // Zero layers leave every sample as it is, so that each result shows what was read.

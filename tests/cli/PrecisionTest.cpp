@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <random>
 
+using namespace wshrink;
+
 namespace {
 
 // Doubles from all over the range: random bit patterns, and the values at its ends.

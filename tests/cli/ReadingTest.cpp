@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+using namespace wshrink;
+
 namespace {
 
 // The saved-file form of the given samples.

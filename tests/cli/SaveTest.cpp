@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <thread>
 
+using namespace wshrink;
+
 namespace {
 
 const std::string noisy = EXAMPLES_DIR "/doppler-noisy.txt";

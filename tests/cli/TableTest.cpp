@@ -1,5 +1,7 @@
 #include "tests/cli/CliFixture.h"
 
+using namespace wshrink;
+
 namespace {
 
 struct TableCase {

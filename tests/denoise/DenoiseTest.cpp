@@ -10,6 +10,8 @@
 #include <limits>
 #include <stdexcept>
 
+using namespace wshrink;
+
 namespace {
 
 // HeaviSine with white noise of deviation 0.3.

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <string>
 
+using namespace wshrink;
+
 // A workspace with threads gives the bits of denoise() without one, for each kind of transform
 // and rule, and serves signal after signal of other lengths.
 namespace {

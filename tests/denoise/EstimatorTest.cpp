@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr double pi = 3.141592653589793;

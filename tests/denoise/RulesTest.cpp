@@ -12,6 +12,8 @@
 #include <cmath>
 #include <functional>
 
+using namespace wshrink;
+
 namespace {
 
 struct FunctionCase {

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+using namespace wshrink;
+
 namespace {
 
 // The samples a decimated window reads, straight from the contract's index formulas.

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 // The rows kept as they have always been printed.

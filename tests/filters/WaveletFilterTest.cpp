@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+using namespace wshrink;
+
 namespace {
 
 // The generated rows are the doubles nearest the exact taps; the Symlet rows are rounded to 14

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 struct GroupFile {

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+using namespace wshrink;
+
 TEST(DiagnosticStream, WritesEachLineEndAsCrLf) {
     CapturedDiagnostics out;
     DiagnosticStream::write("a\nb\n\n");

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 struct stat statusOf(const std::string& name) {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace wshrink;
+
 // Text formatted in place through room() and commit() reaches the file whole and in order, also
 // across many buffers' worth.
 TEST(TextModeWriter, WritesWhatIsCommittedAcrossBuffers) {

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 // What printf("%e \n") writes in text mode.

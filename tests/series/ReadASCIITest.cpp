@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 constexpr double sentinel = -777.0;

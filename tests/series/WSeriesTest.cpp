@@ -6,6 +6,8 @@
 #include <new>
 #include <sys/resource.h>
 
+using namespace wshrink;
+
 TEST(WSeries, DefaultIsEmpty) {
     WSeries s;
     EXPECT_EQ(s.length, 0);

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 std::vector<double> noisySignal(int n) {

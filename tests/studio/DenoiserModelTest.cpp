@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+using namespace wshrink;
+
 namespace {
 
 class DenoiserModelTest : public StudioFixture {

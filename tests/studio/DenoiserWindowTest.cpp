@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <deque>
 
+using namespace wshrink;
+
 namespace {
 
 // A window whose dialogs answer from scripts and record what they were asked.

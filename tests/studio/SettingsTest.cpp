@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 using Words = std::vector<std::string>;

@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+using namespace wshrink;
+
 namespace {
 
 class SignalInputTest : public StudioFixture {

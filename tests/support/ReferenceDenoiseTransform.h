@@ -52,8 +52,8 @@ inline std::vector<std::size_t> tapOffsets(int level, int taps, std::size_t n) {
     return out;
 }
 
-inline void stationaryForward(std::span<const double> signal, const WaveletFilter& filter,
-                              int levels, StationaryBands& bands) {
+inline void stationaryForward(std::span<const double> signal, const wshrink::WaveletFilter& filter,
+                              int levels, wshrink::StationaryBands& bands) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const std::size_t n = signal.size();
     std::vector<double>& v = bands.approximation;
@@ -76,7 +76,7 @@ inline void stationaryForward(std::span<const double> signal, const WaveletFilte
     }
 }
 
-inline void stationaryInverse(StationaryBands& bands, const WaveletFilter& filter,
+inline void stationaryInverse(wshrink::StationaryBands& bands, const wshrink::WaveletFilter& filter,
                               std::vector<double>& out) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     std::vector<double>& v = out;
@@ -115,18 +115,18 @@ struct LevelGeometry {
     std::size_t inputLength; // samples the level transforms
     std::size_t outputs;     // coefficients per band
     std::int64_t offset;
-    DenoiseBoundary boundary;
+    wshrink::DenoiseBoundary boundary;
 
     std::size_t index(std::int64_t t) const {
-        if (boundary == DenoiseBoundary::symmetric)
+        if (boundary == wshrink::DenoiseBoundary::symmetric)
             return reflected(t, inputLength);
         const auto m = static_cast<std::int64_t>(inputLength);
         return static_cast<std::size_t>(((t % m) + m) % m);
     }
 };
 
-inline LevelGeometry geometry(std::size_t n, int taps, DenoiseBoundary boundary) {
-    if (boundary == DenoiseBoundary::symmetric)
+inline LevelGeometry geometry(std::size_t n, int taps, wshrink::DenoiseBoundary boundary) {
+    if (boundary == wshrink::DenoiseBoundary::symmetric)
         return {n, (n + static_cast<std::size_t>(taps) - 1) / 2,
                 2 - static_cast<std::int64_t>(taps), boundary};
     const std::size_t m = n - n % 2;
@@ -139,7 +139,7 @@ constexpr std::size_t decimatedChunk = 512;
 
 // Adds the terms of outputs begin .. end-1: output i reads source[2i + shift + k], k rising.
 inline void accumulate(const double* source, std::int64_t shift, std::size_t begin, std::size_t end,
-                       const WaveletFilter& filter, std::vector<double>& low,
+                       const wshrink::WaveletFilter& filter, std::vector<double>& low,
                        std::vector<double>& high) {
     for (std::size_t first = begin; first < end; first += decimatedChunk) {
         const std::size_t last = std::min(first + decimatedChunk, end);
@@ -158,7 +158,7 @@ inline void accumulate(const double* source, std::int64_t shift, std::size_t beg
 // The outputs whose windows lie inside the input read it in place; the few at the ends read a
 // small copy of the extended entries they need.
 inline void analyse(std::span<const double> x, const LevelGeometry& where,
-                    const WaveletFilter& filter, std::vector<double>& low,
+                    const wshrink::WaveletFilter& filter, std::vector<double>& low,
                     std::vector<double>& high) {
     low.assign(where.outputs, 0.0);
     high.assign(where.outputs, 0.0);
@@ -191,7 +191,7 @@ inline void analyse(std::span<const double> x, const LevelGeometry& where,
 // parity. The input length of a periodic level is even, so the two entries that meet at one
 // position have one parity and arrive in t order.
 inline void synthesise(const std::vector<double>& low, const std::vector<double>& high,
-                       const LevelGeometry& where, const WaveletFilter& filter,
+                       const LevelGeometry& where, const wshrink::WaveletFilter& filter,
                        std::vector<double>& x) {
     const std::size_t size = 2 * where.outputs + static_cast<std::size_t>(filter.length()) - 2;
     const auto n = static_cast<std::int64_t>(where.inputLength);
@@ -215,16 +215,17 @@ inline void synthesise(const std::vector<double>& low, const std::vector<double>
                     static_cast<std::int64_t>(2 * m) + parity + where.offset;
                 if (position >= 0 && position < n)
                     x[static_cast<std::size_t>(position)] += y[m - begin];
-                else if (where.boundary == DenoiseBoundary::periodic)
+                else if (where.boundary == wshrink::DenoiseBoundary::periodic)
                     x[where.index(position)] += y[m - begin];
             }
         }
     }
 }
 
-inline DecimatedBands decimatedForward(std::span<const double> signal, const WaveletFilter& filter,
-                                       int levels, DenoiseBoundary boundary) {
-    DecimatedBands bands;
+inline wshrink::DecimatedBands decimatedForward(std::span<const double> signal,
+                                                const wshrink::WaveletFilter& filter, int levels,
+                                                wshrink::DenoiseBoundary boundary) {
+    wshrink::DecimatedBands bands;
     std::span<const double> x = signal;
     for (int j = 0; j < levels; ++j) {
         bands.inputLength.push_back(x.size());
@@ -241,8 +242,9 @@ inline DecimatedBands decimatedForward(std::span<const double> signal, const Wav
     return bands;
 }
 
-inline std::vector<double> decimatedInverse(const DecimatedBands& bands,
-                                            const WaveletFilter& filter, DenoiseBoundary boundary) {
+inline std::vector<double> decimatedInverse(const wshrink::DecimatedBands& bands,
+                                            const wshrink::WaveletFilter& filter,
+                                            wshrink::DenoiseBoundary boundary) {
     const std::size_t longest = bands.inputLength.empty() ? 0 : bands.inputLength[0];
     std::vector<double> x = bands.approximation, up;
     x.reserve(longest);

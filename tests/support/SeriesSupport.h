@@ -8,19 +8,19 @@
 #include <vector>
 
 // The samples of a series, as a vector.
-inline std::vector<double> values(const WSeries& s) {
+inline std::vector<double> values(const wshrink::WSeries& s) {
     return {s.data, s.data + s.length};
 }
 
 // Makes s hold exactly the values x.
-inline void load(WSeries& s, const std::vector<double>& x) {
+inline void load(wshrink::WSeries& s, const std::vector<double>& x) {
     s.resize(static_cast<int>(x.size()));
     std::copy(x.begin(), x.end(), s.data);
 }
 
 // The built-in scaling filter of a Symlet order.
 inline std::vector<double> tableOf(int order) {
-    const SymletTaps& t = symletTable[order - symletMinOrder];
+    const wshrink::SymletTaps& t = wshrink::symletTable[order - wshrink::symletMinOrder];
     return {t.taps, t.taps + t.length};
 }
 

@@ -12,9 +12,9 @@
 // Points the diagnostic stream at a temporary file for the lifetime of the object.
 class CapturedDiagnostics {
 public:
-    CapturedDiagnostics() : file(std::tmpfile()) { DiagnosticStream::setTarget(file); }
+    CapturedDiagnostics() : file(std::tmpfile()) { wshrink::DiagnosticStream::setTarget(file); }
     ~CapturedDiagnostics() {
-        DiagnosticStream::setTarget(nullptr);
+        wshrink::DiagnosticStream::setTarget(nullptr);
         std::fclose(file);
     }
     CapturedDiagnostics(const CapturedDiagnostics&) = delete;

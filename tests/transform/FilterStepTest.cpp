@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+using namespace wshrink;
+
 // The denoiser's transforms on FilterStep against their scalar loops, to the bit: every filter
 // length class, both boundaries, lengths that are odd, short, not powers of two and longer than
 // a block, every level's spacing, every instruction set the processor has, one and several

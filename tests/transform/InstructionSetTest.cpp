@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace wshrink;
+
 namespace {
 
 using Isa = InstructionSet::Isa;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 // Order 2 (four taps) in the given mode, run forward over `levels` on 1, 2, ..., n.

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 // A driver whose steps only record that they ran.

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+using namespace wshrink;
+
 namespace {
 
 std::vector<double> randomSignal(int n, unsigned seed) {

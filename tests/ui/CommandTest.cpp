@@ -9,6 +9,8 @@
 #include <cmath>
 #include <stdexcept>
 
+using namespace wshrink;
+
 namespace {
 
 using Samples = std::vector<double>;

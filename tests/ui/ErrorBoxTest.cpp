@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <sys/resource.h>
 
+using namespace wshrink;
+
 namespace {
 
 TEST(ErrorBoxTextTest, AFullStopFollowsALastCharacterThatSortsAfterIt) {

@@ -37,7 +37,7 @@ protected:
     void TearDown() override {
         delete Form1;
         Form1 = nullptr;
-        for (WSeries** s : {&sourceSeries, &compareSeries, &resultSeries}) {
+        for (wshrink::WSeries** s : {&sourceSeries, &compareSeries, &resultSeries}) {
             delete *s;
             *s = nullptr;
         }
@@ -72,7 +72,7 @@ protected:
             out.push_back(curve->y(i));
         return out;
     }
-    static std::vector<double> samples(const WSeries* series) {
+    static std::vector<double> samples(const wshrink::WSeries* series) {
         return {series->data, series->data + series->length};
     }
 

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QValueAxis>
 
+using namespace wshrink;
+
 namespace {
 
 class WindowLayoutTest : public WindowFixture {};

@@ -12,22 +12,27 @@
 #include <cstdio>
 #include <string>
 
+// The program's own series type: the engine's WSeries is wshrink::WSeries, so both can be here.
+struct WSeries {
+    int length = 0;
+};
+
 int main() {
-    WSeries source(256);
+    wshrink::WSeries source(256);
     for (int i = 0; i < source.length; ++i)
         source.data[i] = (i % 64 == 0 ? 4.0 : 0.0) + 0.01 * std::sin(i * 1.7);
     std::string warnings;
-    DiagnosticStream::setCallback([&](std::string_view text, long long count) {
+    wshrink::DiagnosticStream::setCallback([&](std::string_view text, long long count) {
         warnings += std::to_string(count) + " " + std::string(text);
     });
-    WSeries result;
-    shrinkLayers(source, 8, 40, 4.0, result);
+    wshrink::WSeries result;
+    wshrink::shrinkLayers(source, 8, 40, 4.0, result);
     double energy = 0.0;
     for (int i = 0; i < result.length; ++i)
         energy += result.data[i] * result.data[i];
-    const DenoiseResult blind =
-        denoise(std::span<const double>(source.data, static_cast<std::size_t>(source.length)),
-                DenoiseOptions{});
+    const wshrink::DenoiseResult blind = wshrink::denoise(
+        std::span<const double>(source.data, static_cast<std::size_t>(source.length)),
+        wshrink::DenoiseOptions{});
     static_assert(WSHRINK_VERSION_NUMBER >= 100, "the version header gives the version");
     const bool ok =
         blind.samples.size() == 256 && result.length == 256 && std::isfinite(energy) &&
