@@ -5,6 +5,8 @@
 #include "io/SignalFile.h"
 #include "studio/SeriesCopy.h"
 
+#include <utility>
+
 using namespace wshrink;
 
 SampleInput::SampleInput(const std::string& path) : SignalInput(path) {
@@ -12,3 +14,6 @@ SampleInput::SampleInput(const std::string& path) : SignalInput(path) {
     values = SeriesCopy::toVector(
         *SignalFile::read(file, std::nullopt, SeriesCopy::bytesPerSample).series);
 }
+
+SampleInput::SampleInput(const std::string& path, std::vector<double> values)
+    : SignalInput(path), values(std::move(values)) {}

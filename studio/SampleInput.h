@@ -6,6 +6,8 @@
 class SampleInput : public SignalInput {
 public:
     explicit SampleInput(const std::string& path);
+    // Samples already in memory, taken as the sample file at path would give them.
+    SampleInput(const std::string& path, std::vector<double> values);
 
     std::vector<std::string> signalNames() const override { return {"samples"}; }
     std::vector<double> samples(int) const override { return values; }

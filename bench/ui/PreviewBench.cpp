@@ -4,6 +4,7 @@
 // Each iteration switches between two rules, so every one is a change that runs the denoiser.
 #include "studio/DenoiserChartView.h"
 #include "studio/DenoiserWindow.h"
+#include "studio/SampleInput.h"
 #include "studio/SettingsPanel.h"
 
 #include <benchmark/benchmark.h>
@@ -19,22 +20,6 @@ using namespace wshrink;
 
 namespace {
 
-// A signal held in memory, as a file of one signal would give it.
-class MemoryInput : public SignalInput {
-public:
-    explicit MemoryInput(std::vector<double> values)
-        : SignalInput("memory.txt"), values(std::move(values)) {}
-    std::vector<std::string> signalNames() const override { return {"samples"}; }
-    std::vector<double> samples(int) const override { return values; }
-    std::vector<std::string> cliArguments(int) const override { return {}; }
-
-protected:
-    Kind kind() const override { return Kind::samples; }
-
-private:
-    std::vector<double> values;
-};
-
 std::vector<double> noisySignal(int n) {
     std::mt19937 generator(5);
     std::normal_distribution<double> noise(0.0, 0.2);
@@ -49,7 +34,7 @@ void BM_PreviewAfterAChange(benchmark::State& state) {
     DenoiserWindow window;
     window.resize(1100, 640);
     window.show();
-    window.model().open(std::make_unique<MemoryInput>(noisySignal(1'000'000)), 0);
+    window.model().open(std::make_unique<SampleInput>("memory.txt", noisySignal(1'000'000)), 0);
     window.model().waitForPreview();
     if (state.range(0) == 1)
         window.settings->shifts->setEditText("1");
