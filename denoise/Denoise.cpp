@@ -81,10 +81,11 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
         }
         if (options.noise == DenoiseNoise::mad && j == 0)
             finest = medianAbsoluteDeviation(estimate);
-        const double sigma = options.noise == DenoiseNoise::given ? options.sigma
-                             : options.noise == DenoiseNoise::levelMad
-                                 ? medianAbsoluteDeviation(estimate)
-                                 : finest;
+        const double sigma =
+            options.noise == DenoiseNoise::given
+                ? (j < options.levelSigmas.size() ? options.levelSigmas[j] : options.sigma)
+            : options.noise == DenoiseNoise::levelMad ? medianAbsoluteDeviation(estimate)
+                                                      : finest;
         // The symmetric extension's bands hold each coefficient twice.
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
@@ -289,6 +290,10 @@ void checkDenoiseOptions(const DenoiseOptions& options) {
         !(std::isfinite(options.sigma) && options.sigma >= 0))
         throw DenoiseOptionError("noise: the given deviation " + number(options.sigma) +
                                  " is not a finite number >= 0");
+    for (const double sigma : options.levelSigmas)
+        if (options.noise == DenoiseNoise::given && !(std::isfinite(sigma) && sigma >= 0))
+            throw DenoiseOptionError("noise: the given deviation " + number(sigma) +
+                                     " of a level is not a finite number >= 0");
     if (options.threshold && !(std::isfinite(*options.threshold) && *options.threshold >= 0))
         throw DenoiseOptionError("threshold: " + number(*options.threshold) +
                                  " is not a finite number >= 0");
@@ -350,7 +355,10 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
     check(samples, options, maxDenoiseLevels(n, options));
     if (options.noise == DenoiseNoise::automatic)
         return denoiseWithNoiseEstimate(
-            samples, options, NoiseEstimate::of(samples, filter, options.boundary), workspace);
+            samples, options,
+            NoiseEstimate::of(samples, filter, options.boundary,
+                              options.levels.value_or(autoDenoiseLevels(n, options))),
+            workspace);
     if (options.rule == DenoiseRule::automatic && !options.threshold)
         return denoiseAutomatically(samples, options, workspace);
     const int levels = options.levels.value_or(autoDenoiseLevels(n, options));
