@@ -260,6 +260,11 @@ TEST(NoiseEstimateTest, ModelsColouredNoiseUnderSignalInTheDeepBands) {
         EXPECT_NEAR(estimate.levelSigmas[j], truth[j], (j < 3 ? 0.05 : 0.35) * truth[j]);
     }
     EXPECT_EQ(estimate.caution(), "");
+    // With the deviation of each level the default denoiser removes most of the noise; taken as
+    // white, the deep levels' noise would stay.
+    const double error = squaredError(denoise(y, DenoiseOptions{}).samples, clean);
+    EXPECT_LT(error, 0.5 * squaredError(y, clean));
+
     // White noise, alone or under a signal rough at one scale (level 2): no model.
     const std::vector<double> white = gaussianNoise(n, 0.3, 22);
     const std::vector<double> rough = plus(tones(n, {5.3}, 1.0), white);
