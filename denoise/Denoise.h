@@ -65,7 +65,10 @@ namespace wshrink {
 //                            decimated units), and the thresholds apply to all of it
 //            With the symmetric boundary, shifts other than 1 run periodically on x followed by x
 //            reversed (one period of its half-sample symmetric extension, 2N samples) and keep
-//            the first N; the rules still count N samples.
+//            the first N; the rules still count N samples, and a stationary band's statistics
+//            (its degrees of freedom, SURE-LET's weights) read its first N coefficients, those
+//            at the signal's own positions (the noise and the thresholds still read shift 0
+//            over the period).
 // Boundary   periodic   the signal taken as one period of a cyclic sequence; the last sample of
 //                       an odd-length approximation is held aside from that level on
 //            symmetric  half-sample symmetric extension (x[-1-n] = x[n], x[N+n] = x[N-1-n]),
