@@ -66,9 +66,9 @@ double levelSigma(const DenoiseOptions& options, std::size_t j, std::span<const 
                   double& finest) {
     if (options.noise == DenoiseNoise::mad && j == 0)
         finest = medianAbsoluteDeviation(estimate);
-    return options.noise == DenoiseNoise::given      ? options.sigma
-           : options.noise == DenoiseNoise::levelMad ? medianAbsoluteDeviation(estimate)
-                                                     : finest;
+    if (options.noise == DenoiseNoise::given)
+        return j < options.levelSigmas.size() ? options.levelSigmas[j] : options.sigma;
+    return options.noise == DenoiseNoise::levelMad ? medianAbsoluteDeviation(estimate) : finest;
 }
 
 // Level `level`'s rule, recording sigma_j and t_j; none for a level left out, which keeps every
@@ -463,6 +463,10 @@ void checkDenoiseOptions(const DenoiseOptions& options) {
         !(std::isfinite(options.sigma) && options.sigma >= 0))
         throw DenoiseOptionError("noise: the given deviation " + number(options.sigma) +
                                  " is not a finite number >= 0");
+    for (const double sigma : options.levelSigmas)
+        if (options.noise == DenoiseNoise::given && !(std::isfinite(sigma) && sigma >= 0))
+            throw DenoiseOptionError("noise: the given deviation " + number(sigma) +
+                                     " of a level is not a finite number >= 0");
     if (options.threshold && !(std::isfinite(*options.threshold) && *options.threshold >= 0))
         throw DenoiseOptionError("threshold: " + number(*options.threshold) +
                                  " is not a finite number >= 0");
@@ -524,7 +528,10 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
     check(samples, options, maxDenoiseLevels(n, options));
     if (options.noise == DenoiseNoise::automatic)
         return denoiseWithNoiseEstimate(
-            samples, options, NoiseEstimate::of(samples, filter, options.boundary), workspace);
+            samples, options,
+            NoiseEstimate::of(samples, filter, options.boundary,
+                              options.levels.value_or(autoDenoiseLevels(n, options))),
+            workspace);
     if (options.rule == DenoiseRule::automatic && !options.threshold)
         return denoiseAutomatically(samples, options, workspace);
     const int levels = options.levels.value_or(autoDenoiseLevels(n, options));
