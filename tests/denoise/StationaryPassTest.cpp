@@ -213,6 +213,16 @@ const Method methods[] = {
     {"a given threshold", DenoiseRule::universal, {}, 0.7},
 };
 
+DenoiseOptions optionsOf(const Method& method, DenoiseNoise noise) {
+    DenoiseOptions options;
+    options.rule = method.rule;
+    options.thresholding = method.thresholding;
+    options.threshold = method.threshold;
+    options.noise = noise;
+    options.sigma = 0.4;
+    return options;
+}
+
 // Lengths whose pass computes the period's bands (64, and 1001 at full depth) and those whose
 // pass computes the signal's window (1001 at 3 levels, 3001), so both agree with the literal one.
 TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
@@ -222,12 +232,7 @@ TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
         for (const std::optional<int> levels : {std::optional<int>(3), std::optional<int>()})
             for (const Method& method : methods)
                 for (const DenoiseNoise noise : {DenoiseNoise::given, DenoiseNoise::mad}) {
-                    DenoiseOptions options;
-                    options.rule = method.rule;
-                    options.thresholding = method.thresholding;
-                    options.threshold = method.threshold;
-                    options.noise = noise;
-                    options.sigma = 0.4;
+                    DenoiseOptions options = optionsOf(method, noise);
                     options.levels = levels;
                     SCOPED_TRACE(std::string(method.name) + ", " + std::string(nameOf(noise)) +
                                  ", N " + std::to_string(n) + ", " +
@@ -251,12 +256,7 @@ TEST(StationaryPassTest, WindowsOfAnySizeGiveTheBitsOfOne) {
         const std::vector<double> y = noisy(n, 0.4, 17);
         for (const Method& method : methods)
             for (const DenoiseNoise noise : {DenoiseNoise::given, DenoiseNoise::mad}) {
-                DenoiseOptions options;
-                options.rule = method.rule;
-                options.thresholding = method.thresholding;
-                options.threshold = method.threshold;
-                options.noise = noise;
-                options.sigma = 0.4;
+                DenoiseOptions options = optionsOf(method, noise);
                 options.levels = 4;
                 options.treatLevels = {{1, 3}};
                 const DenoiseResult one = denoise(y, options, whole);
