@@ -1,11 +1,15 @@
 #include "denoise/AutomaticDenoiser.h"
 
+#include "denoise/ThresholdRules.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace wshrink {
 
@@ -17,6 +21,13 @@ constexpr double weightsPerBand = 2.0;
 // longer for chirps and smooth parts (chosen on the tune half of bench/quality's suites).
 constexpr const char* neighbourWavelets[] = {"sym4", "sym8"};
 
+// One way of denoising that the rule may choose, and what its risk adds to Stein's.
+struct Candidate {
+    std::string rule; // as the choice names it: "universal hard", "SURE-LET"
+    DenoiseOptions options;
+    bool fitsWeights = false; // SURE-LET: its risk pays for the weights it fitted
+};
+
 // The risks are taken in units of the largest sigma_j, so that they neither overflow nor
 // underflow for samples near the ends of the double range.
 double largestSigma(const DenoiseResult& result) {
@@ -27,15 +38,15 @@ double largestSigma(const DenoiseResult& result) {
 }
 
 // sum_j sigma_j^2 n_j + sigma_J^2 n_J: the risk of the input itself.
-double inputRisk(const DenoiseResult& result, std::size_t n, double unit) {
+double inputRisk(const std::vector<double>& sigmas, std::size_t n, double unit) {
     const auto size = static_cast<double>(n);
     double risk = 0.0;
-    for (std::size_t j = 0; j < result.sigma.size(); ++j) {
-        const double sigma = result.sigma[j] / unit;
+    for (std::size_t j = 0; j < sigmas.size(); ++j) {
+        const double sigma = sigmas[j] / unit;
         risk += sigma * sigma * std::ldexp(size, -static_cast<int>(j + 1));
     }
-    const double last = result.sigma.back() / unit;
-    return risk + last * last * std::ldexp(size, -static_cast<int>(result.sigma.size()));
+    const double last = sigmas.back() / unit;
+    return risk + last * last * std::ldexp(size, -static_cast<int>(sigmas.size()));
 }
 
 double steinRisk(std::span<const double> y, const DenoiseResult& result, double unit) {
@@ -61,10 +72,71 @@ double fittingPenalty(const DenoiseResult& result, double unit) {
     return penalty;
 }
 
+double candidateRisk(std::span<const double> y, const Candidate& candidate,
+                     const DenoiseResult& result, double unit) {
+    return steinRisk(y, result, unit) +
+           (candidate.fitsWeights ? fittingPenalty(result, unit) : 0.0);
+}
+
 std::string number(const char* format, double value) {
     std::array<char, 48> text{};
     std::snprintf(text.data(), text.size(), format, value);
     return text.data();
+}
+
+// Universal hard with the options' wavelet (and with the default wavelet and depth its
+// neighbours at that depth, where the length allows them), then SURE-LET.
+std::vector<Candidate> candidatesFor(std::size_t n, const DenoiseOptions& options) {
+    DenoiseOptions hard = options;
+    hard.rule = DenoiseRule::universal;
+    hard.thresholding = DenoiseThresholding::hard;
+    std::vector<Candidate> candidates = {{"universal hard", hard}};
+    if (options.wavelet == DenoiseOptions{}.wavelet && !options.levels) {
+        const int levels = autoDenoiseLevels(n, options);
+        for (const char* neighbour : neighbourWavelets) {
+            DenoiseOptions alternative = hard;
+            alternative.wavelet = neighbour;
+            alternative.levels = levels;
+            if (maxDenoiseLevels(n, alternative) >= levels)
+                candidates.push_back({"universal hard", alternative});
+        }
+    }
+    DenoiseOptions let = options;
+    let.rule = DenoiseRule::sureLet;
+    let.thresholding.reset();
+    candidates.push_back({"SURE-LET", let, true});
+    return candidates;
+}
+
+// What the risks were, for DenoiseResult::choice: each rule's least, as a share of the input's.
+std::string riskText(const std::vector<Candidate>& candidates, const std::vector<double>& risks,
+                     double none, const std::string& where) {
+    std::string text = " (Stein risk" + where + " as a share of the input's:";
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        const auto sameRule = [&](const Candidate& other) {
+            return other.rule == candidates[k].rule;
+        };
+        const auto before = candidates.begin() + static_cast<std::ptrdiff_t>(k);
+        if (std::find_if(candidates.begin(), before, sameRule) != before)
+            continue;
+        double least = risks[k];
+        for (std::size_t other = k + 1; other < candidates.size(); ++other)
+            if (sameRule(candidates[other]))
+                least = std::min(least, risks[other]);
+        text += " " + candidates[k].rule + " " + number("%.4f", least / none) + ",";
+    }
+    return text + " the input 1)";
+}
+
+// The input as the result: its samples unchanged, the transform's depth and noise kept.
+DenoiseResult unchanged(std::span<const double> samples, int levels, std::vector<double> sigma) {
+    DenoiseResult result;
+    result.samples.assign(samples.begin(), samples.end());
+    result.levels = levels;
+    result.sigma = std::move(sigma);
+    result.threshold.assign(static_cast<std::size_t>(levels), 0.0);
+    result.degrees.assign(static_cast<std::size_t>(levels), 0.0);
+    return result;
 }
 
 } // namespace
@@ -97,59 +169,131 @@ DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
     return result;
 }
 
-DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options,
-                                   DenoiseWorkspace& workspace) {
-    DenoiseOptions candidate = options;
-    candidate.rule = DenoiseRule::universal;
-    candidate.thresholding = DenoiseThresholding::hard;
-    DenoiseResult hard = denoise(samples, candidate, workspace);
-    candidate.rule = DenoiseRule::sureLet;
-    candidate.thresholding.reset();
-    DenoiseResult let = denoise(samples, candidate, workspace);
+namespace {
 
-    const double unit = largestSigma(let);
+// A long signal's candidates are compared on stretches of it: stretchCount of stretchLength
+// samples each, spread evenly from its first sample to its last.
+constexpr std::size_t stretchLength = 1 << 14;
+constexpr std::size_t stretchCount = 4;
+
+// Every candidate run on the whole signal; the least risk's result is kept.
+DenoiseResult chooseOnTheWhole(std::span<const double> samples,
+                               const std::vector<Candidate>& candidates,
+                               DenoiseWorkspace& workspace) {
+    DenoiseResult best = denoise(samples, candidates.front().options, workspace);
+    const double unit = largestSigma(best);
     if (!(unit > 0.0)) {
-        hard.choice = "universal hard, " + options.wavelet + " (no noise to remove)";
-        return hard;
+        best.choice =
+            "universal hard, " + candidates.front().options.wavelet + " (no noise to remove)";
+        return best;
     }
-    std::string hardWavelet = options.wavelet;
-    double hardRisk = steinRisk(samples, hard, unit);
-    if (options.wavelet == DenoiseOptions{}.wavelet && !options.levels) {
-        for (const char* neighbour : neighbourWavelets) {
-            DenoiseOptions alternative = options;
-            alternative.rule = DenoiseRule::universal;
-            alternative.thresholding = DenoiseThresholding::hard;
-            alternative.wavelet = neighbour;
-            alternative.levels = hard.levels;
-            if (maxDenoiseLevels(samples.size(), alternative) < hard.levels)
-                continue;
-            DenoiseResult tried = denoise(samples, alternative, workspace);
-            const double risk = steinRisk(samples, tried, unit);
-            if (risk < hardRisk) {
-                hard = std::move(tried);
-                hardRisk = risk;
-                hardWavelet = neighbour;
-            }
+    const std::vector<double> sigma = best.sigma;
+    const double none = inputRisk(sigma, samples.size(), unit);
+    std::vector<double> risks = {candidateRisk(samples, candidates.front(), best, unit)};
+    std::size_t chosen = 0;
+    for (std::size_t k = 1; k < candidates.size(); ++k) {
+        DenoiseResult tried = denoise(samples, candidates[k].options, workspace);
+        risks.push_back(candidateRisk(samples, candidates[k], tried, unit));
+        if (risks[k] < risks[chosen]) {
+            best = std::move(tried);
+            chosen = k;
         }
     }
-    const double none = inputRisk(let, samples.size(), unit);
-    const double letRisk = steinRisk(samples, let, unit) + fittingPenalty(let, unit);
-    const std::string risks = " (Stein risk as a share of the input's: universal hard " +
-                              number("%.4f", hardRisk / none) + ", SURE-LET " +
-                              number("%.4f", letRisk / none) + ", the input 1)";
-    if (hardRisk <= letRisk && hardRisk < none) {
-        hard.choice = "universal hard, " + hardWavelet + risks;
-        return hard;
+    const std::string risksText = riskText(candidates, risks, none, "");
+    if (!(risks[chosen] < none)) {
+        const int levels = best.levels;
+        best = unchanged(samples, levels, sigma);
+        best.choice = "the input, unchanged" + risksText;
+        return best;
     }
-    if (letRisk < none) {
-        let.choice = "SURE-LET, " + options.wavelet + risks;
-        return let;
+    best.choice = candidates[chosen].rule + ", " + candidates[chosen].options.wavelet + risksText;
+    return best;
+}
+
+// The depth that every candidate reaches on a stretch, at most the whole signal's.
+int stretchLevels(const std::vector<Candidate>& candidates, int levels) {
+    for (const Candidate& candidate : candidates)
+        levels = std::min(levels, maxDenoiseLevels(stretchLength, candidate.options));
+    return levels;
+}
+
+// Candidates compared on stretches, then the chosen one run on the whole signal: the noise is
+// given (sigma_j = sigma), the universal threshold is the whole signal's, the depth what
+// stretchLevels allows. The stretches run on the workspace's threads, one each, each in the
+// workspace its thread keeps; their risks add up in a fixed order.
+DenoiseResult chooseOnStretches(std::span<const double> samples,
+                                const std::vector<Candidate>& candidates, int levels, int depth,
+                                DenoiseWorkspace& workspace) {
+    const std::size_t n = samples.size();
+    const double sigma = candidates.front().options.sigma;
+    if (!(sigma > 0.0)) {
+        DenoiseResult result = denoise(samples, candidates.front().options, workspace);
+        result.choice =
+            "universal hard, " + candidates.front().options.wavelet + " (no noise to remove)";
+        return result;
     }
-    let.samples.assign(samples.begin(), samples.end());
-    let.threshold.assign(let.threshold.size(), 0.0);
-    let.degrees.assign(let.degrees.size(), 0.0);
-    let.choice = "the input, unchanged" + risks;
-    return let;
+    std::vector<DenoiseOptions> onStretch;
+    for (const Candidate& candidate : candidates) {
+        DenoiseOptions stretched = candidate.options;
+        stretched.levels = depth;
+        if (stretched.rule == DenoiseRule::universal)
+            stretched.threshold = ThresholdRules::universal(sigma, n);
+        onStretch.push_back(stretched);
+    }
+    const std::size_t runs = candidates.size() * stretchCount;
+    std::vector<double> stretchRisks(runs);
+    const auto run = [&](int index) {
+        const auto k = static_cast<std::size_t>(index) / stretchCount;
+        const auto p = static_cast<std::size_t>(index) % stretchCount;
+        const std::span<const double> stretch =
+            samples.subspan((n - stretchLength) * p / (stretchCount - 1), stretchLength);
+        stretchRisks[static_cast<std::size_t>(index)] =
+            candidateRisk(stretch, candidates[k], denoise(stretch, onStretch[k]), sigma);
+    };
+    if (WorkerPool* pool = workspace.pool())
+        pool->run(static_cast<int>(runs), run);
+    else
+        for (std::size_t index = 0; index < runs; ++index)
+            run(static_cast<int>(index));
+    std::vector<double> risks(candidates.size(), 0.0);
+    std::size_t chosen = 0;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+        for (std::size_t p = 0; p < stretchCount; ++p)
+            risks[k] += stretchRisks[k * stretchCount + p];
+        if (risks[k] < risks[chosen])
+            chosen = k;
+    }
+    const std::vector<double> sigmas(static_cast<std::size_t>(levels), sigma);
+    const double none = static_cast<double>(stretchCount) *
+                        inputRisk(std::vector<double>(static_cast<std::size_t>(depth), sigma),
+                                  stretchLength, sigma);
+    const std::string risksText =
+        riskText(candidates, risks, none,
+                 " on " + std::to_string(stretchCount) + " stretches of " +
+                     std::to_string(stretchLength) + " samples,");
+    if (!(risks[chosen] < none)) {
+        DenoiseResult result = unchanged(samples, levels, sigmas);
+        result.choice = "the input, unchanged" + risksText;
+        return result;
+    }
+    DenoiseResult result = denoise(samples, candidates[chosen].options, workspace);
+    result.choice = candidates[chosen].rule + ", " + candidates[chosen].options.wavelet + risksText;
+    return result;
+}
+
+} // namespace
+
+DenoiseResult denoiseAutomatically(std::span<const double> samples, const DenoiseOptions& options,
+                                   DenoiseWorkspace& workspace) {
+    const std::vector<Candidate> candidates = candidatesFor(samples.size(), options);
+    const int levels = options.levels.value_or(autoDenoiseLevels(samples.size(), options));
+    const int depth = stretchLevels(candidates, levels);
+    const bool stretches = samples.size() > stretchLength * stretchCount &&
+                           options.noise == DenoiseNoise::given &&
+                           options.shifts == DenoiseOptions::allShifts &&
+                           (!options.treatLevels || options.treatLevels->second <= depth);
+    return stretches ? chooseOnStretches(samples, candidates, levels, depth, workspace)
+                     : chooseOnTheWhole(samples, candidates, workspace);
 }
 
 } // namespace wshrink
