@@ -21,6 +21,16 @@ constexpr double weightsPerBand = 2.0;
 // longer for chirps and smooth parts (chosen on the tune half of bench/quality's suites).
 constexpr const char* neighbourWavelets[] = {"sym4", "sym8"};
 
+// A long signal's candidates are compared on stretches of it: stretchCount of stretchLength
+// samples each, spread evenly from its first sample to its last, each denoised within a window
+// of stretchMargin more samples on either side (fewer at the signal's ends), so that the window's
+// own ends, which the whole signal does not have, weigh little on the stretch's risk. (Chosen on
+// long signals of the tune half of bench/quality's suites against the choice on the whole.)
+constexpr std::size_t stretchLength = 1 << 14;
+constexpr std::size_t stretchCount = 4;
+constexpr std::size_t stretchMargin = 1 << 12;
+constexpr std::size_t windowLength = stretchLength + 2 * stretchMargin;
+
 // One way of denoising that the rule may choose, and what its risk adds to Stein's.
 struct Candidate {
     std::string rule; // as the choice names it: "universal hard", "SURE-LET"
@@ -49,33 +59,51 @@ double inputRisk(const std::vector<double>& sigmas, std::size_t n, double unit) 
     return risk + last * last * std::ldexp(size, -static_cast<int>(sigmas.size()));
 }
 
-double steinRisk(std::span<const double> y, const DenoiseResult& result, double unit) {
-    const auto size = static_cast<double>(y.size());
-    double risk = 0.0;
-    for (std::size_t i = 0; i < y.size(); ++i) {
-        const double change = result.samples[i] / unit - y[i] / unit;
-        risk += change * change;
+// sum (f_i - y_i)^2 over the samples from first, count of them.
+double change(std::span<const double> y, const DenoiseResult& result, double unit,
+              std::size_t first, std::size_t count) {
+    double energy = 0.0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const double step = result.samples[i] / unit - y[i] / unit;
+        energy += step * step;
     }
+    return energy;
+}
+
+// Stein's risk with the change given: change + sum_j sigma_j^2 (2 D_j - n_j) + sigma_J^2 n_J
+// for n samples, then SURE-LET's penalty for its fitted weights, added in that order.
+double steinRisk(double change, const Candidate& candidate, const DenoiseResult& result,
+                 std::size_t n, double unit) {
+    const auto size = static_cast<double>(n);
+    double risk = change;
     for (std::size_t j = 0; j < result.sigma.size(); ++j) {
         const double count = std::ldexp(size, -static_cast<int>(j + 1));
         const double sigma = result.sigma[j] / unit;
         risk += sigma * sigma * (2.0 * result.degrees[j] - count);
     }
     const double last = result.sigma.back() / unit;
-    return risk + last * last * std::ldexp(size, -static_cast<int>(result.sigma.size()));
-}
-
-double fittingPenalty(const DenoiseResult& result, double unit) {
+    risk += last * last * std::ldexp(size, -static_cast<int>(result.sigma.size()));
+    if (!candidate.fitsWeights)
+        return risk;
     double penalty = 0.0;
     for (const double sigma : result.sigma)
         penalty += penaltyPerWeight * weightsPerBand * (sigma / unit) * (sigma / unit);
-    return penalty;
+    return risk + penalty;
 }
 
 double candidateRisk(std::span<const double> y, const Candidate& candidate,
                      const DenoiseResult& result, double unit) {
-    return steinRisk(y, result, unit) +
-           (candidate.fitsWeights ? fittingPenalty(result, unit) : 0.0);
+    return steinRisk(change(y, result, unit, 0, y.size()), candidate, result, y.size(), unit);
+}
+
+// The risk of a window's estimate on its stretch of stretchLength samples from `first`: the
+// change there, and the window's other terms in the stretch's share of the window, as the bands
+// do not say where their degrees of freedom lie.
+double stretchRisk(std::span<const double> window, std::size_t first, const Candidate& candidate,
+                   const DenoiseResult& result, double unit) {
+    return change(window, result, unit, first, stretchLength) +
+           steinRisk(0.0, candidate, result, window.size(), unit) *
+               static_cast<double>(stretchLength) / static_cast<double>(window.size());
 }
 
 std::string number(const char* format, double value) {
@@ -171,11 +199,6 @@ DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
 
 namespace {
 
-// A long signal's candidates are compared on stretches of it: stretchCount of stretchLength
-// samples each, spread evenly from its first sample to its last.
-constexpr std::size_t stretchLength = 1 << 14;
-constexpr std::size_t stretchCount = 4;
-
 // Every candidate run on the whole signal; the least risk's result is kept.
 DenoiseResult chooseOnTheWhole(std::span<const double> samples,
                                const std::vector<Candidate>& candidates,
@@ -213,7 +236,7 @@ DenoiseResult chooseOnTheWhole(std::span<const double> samples,
 // The depth that every candidate reaches on a stretch, at most the whole signal's.
 int stretchLevels(const std::vector<Candidate>& candidates, int levels) {
     for (const Candidate& candidate : candidates)
-        levels = std::min(levels, maxDenoiseLevels(stretchLength, candidate.options));
+        levels = std::min(levels, maxDenoiseLevels(windowLength, candidate.options));
     return levels;
 }
 
@@ -245,10 +268,12 @@ DenoiseResult chooseOnStretches(std::span<const double> samples,
     const auto run = [&](int index) {
         const auto k = static_cast<std::size_t>(index) / stretchCount;
         const auto p = static_cast<std::size_t>(index) % stretchCount;
-        const std::span<const double> stretch =
-            samples.subspan((n - stretchLength) * p / (stretchCount - 1), stretchLength);
+        const std::size_t first = (n - stretchLength) * p / (stretchCount - 1);
+        const std::size_t from =
+            std::min(first >= stretchMargin ? first - stretchMargin : 0, n - windowLength);
+        const std::span<const double> window = samples.subspan(from, windowLength);
         stretchRisks[static_cast<std::size_t>(index)] =
-            candidateRisk(stretch, candidates[k], denoise(stretch, onStretch[k]), sigma);
+            stretchRisk(window, first - from, candidates[k], denoise(window, onStretch[k]), sigma);
     };
     if (WorkerPool* pool = workspace.pool())
         pool->run(static_cast<int>(runs), run);
