@@ -223,6 +223,14 @@ DenoiseResult chooseOnTheWhole(std::span<const double> samples,
     return best;
 }
 
+// sigma_j of the given noise, j = 1 .. levels.
+std::vector<double> levelDeviations(const DenoiseOptions& options, int levels) {
+    std::vector<double> sigmas(static_cast<std::size_t>(levels), options.sigma);
+    std::copy_n(options.levelSigmas.begin(), std::min(options.levelSigmas.size(), sigmas.size()),
+                sigmas.begin());
+    return sigmas;
+}
+
 // The depth that every candidate reaches on a stretch, at most the whole signal's.
 int stretchLevels(const std::vector<Candidate>& candidates, int levels) {
     for (const Candidate& candidate : candidates)
@@ -231,14 +239,15 @@ int stretchLevels(const std::vector<Candidate>& candidates, int levels) {
 }
 
 // Candidates compared on stretches, then the chosen one run on the whole signal: the noise is
-// given (sigma_j = sigma), the universal threshold is the whole signal's, the depth what
-// stretchLevels allows. The stretches run on the workspace's threads, one each, each in the
-// workspace its thread keeps; their risks add up in a fixed order.
+// given, the universal thresholds are the whole signal's, the depth what stretchLevels allows. The
+// stretches run on the workspace's threads, one each, each in the workspace its thread keeps; their
+// risks add up in a fixed order.
 DenoiseResult chooseOnStretches(std::span<const double> samples,
                                 const std::vector<Candidate>& candidates, int levels, int depth,
                                 DenoiseWorkspace& workspace) {
     const std::size_t n = samples.size();
-    const double sigma = candidates.front().options.sigma;
+    const std::vector<double> sigmas = levelDeviations(candidates.front().options, levels);
+    const double sigma = *std::max_element(sigmas.begin(), sigmas.end());
     if (!(sigma > 0.0)) {
         DenoiseResult result = denoise(samples, candidates.front().options, workspace);
         result.choice =
@@ -249,8 +258,15 @@ DenoiseResult chooseOnStretches(std::span<const double> samples,
     for (const Candidate& candidate : candidates) {
         DenoiseOptions stretched = candidate.options;
         stretched.levels = depth;
-        if (stretched.rule == DenoiseRule::universal)
-            stretched.threshold = ThresholdRules::universal(sigma, n);
+        const auto treated = [&](int level) {
+            return !stretched.treatLevels || (level >= stretched.treatLevels->first &&
+                                              level <= stretched.treatLevels->second);
+        };
+        for (int j = 0; j < depth && stretched.rule == DenoiseRule::universal; ++j)
+            stretched.levelThresholds.push_back(treated(j + 1)
+                                                    ? std::optional(ThresholdRules::universal(
+                                                          sigmas[static_cast<std::size_t>(j)], n))
+                                                    : std::nullopt);
         onStretch.push_back(stretched);
     }
     const std::size_t runs = candidates.size() * stretchCount;
@@ -278,9 +294,8 @@ DenoiseResult chooseOnStretches(std::span<const double> samples,
         if (risks[k] < risks[chosen])
             chosen = k;
     }
-    const std::vector<double> sigmas(static_cast<std::size_t>(levels), sigma);
     const double none = static_cast<double>(stretchCount) *
-                        inputRisk(std::vector<double>(static_cast<std::size_t>(depth), sigma),
+                        inputRisk(std::vector<double>(sigmas.begin(), sigmas.begin() + depth),
                                   stretchLength, sigma);
     const std::string risksText =
         riskText(candidates, risks, none,
