@@ -68,16 +68,18 @@ double localReading(const std::vector<double>& band) {
     const std::size_t blocks = band.size() / blockSize;
     if (blocks < fewestBlocks)
         return INFINITY;
-    // Each block's MAD from a sort of its 32 magnitudes: the same order statistics as
-    // medianAbsoluteDeviation, whose bucket pass costs far more on so few values.
+    // Each block's MAD from a selection of its two middle magnitudes: the same order statistics
+    // as medianAbsoluteDeviation, whose bucket pass costs far more on so few values (and a whole
+    // sort twice as much as the selection).
     std::vector<double> deviations(blocks);
     std::array<double, blockSize> magnitudes{};
+    const auto middle = magnitudes.begin() + blockSize / 2;
     for (std::size_t b = 0; b < blocks; ++b) {
         for (std::size_t i = 0; i < blockSize; ++i)
             magnitudes[i] = std::fabs(band[b * blockSize + i]);
-        std::sort(magnitudes.begin(), magnitudes.end());
-        const double median = 0.5 * (magnitudes[blockSize / 2 - 1] + magnitudes[blockSize / 2]);
-        deviations[b] = median / 0.6745;
+        std::nth_element(magnitudes.begin(), middle, magnitudes.end());
+        const double below = *std::max_element(magnitudes.begin(), middle);
+        deviations[b] = 0.5 * (below + *middle) / 0.6745;
     }
     // The quantile between the order statistics of ranks floor(p (b - 1)) and the next.
     const double position = blockQuantile * static_cast<double>(blocks - 1);
