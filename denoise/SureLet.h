@@ -7,7 +7,7 @@ namespace wshrink {
 
 // Luisier, Blu and Unser's SURE-LET shrinkage of one detail band: a linear expansion of two
 // thresholding functions whose weights minimise Stein's unbiased risk estimate. In noise units
-// v = x / unit, e(v) = exp(-v^2 / 12):
+// v = x / unit, e(v) = exp(-v^2 / 12) (computed as denoise/SureLetKernel.h says):
 //
 //   theta(v)  = b1 v (1 - e(v)) + b2 v e(v)
 //   theta'(v) = b1 + (b2 - b1) e(v) (1 - v^2 / 6)
@@ -30,12 +30,16 @@ public:
     SureLet(std::span<const double> band, double unit);
 
     double operator()(double x) const;
+    // Every value of the band through operator(), two at a time (the same bits).
+    void shrink(std::span<double> band) const;
     // sum theta'(v) over the fitted values: the shrinkage's degrees of freedom.
     double divergence() const { return degrees; }
     double farWeight() const { return b1; }
     double nearWeight() const { return b2; }
 
 private:
+    template <typename Real> Real shrunk(Real x) const;
+
     double unit;
     double b1 = 1.0;
     double b2 = 1.0;
