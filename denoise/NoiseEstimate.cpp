@@ -37,6 +37,9 @@ constexpr double colouredStep3 = 1.3;
 constexpr double phiLargest = 0.85;
 constexpr int phiSteps = 100;
 constexpr int fittedLevels = 3;
+// Fewer coefficients in d_3 read the steps too roughly (a MAD's spread is 1.166 / sqrt(m)): a
+// rough short series stepped up like coloured noise.
+constexpr std::size_t smallestFittedBand = 64;
 
 // The share of the MAD below which a reading is taken: 0.9 at most, and 3 of its standard
 // deviations below 1.
@@ -130,6 +133,16 @@ std::vector<double> autocorrelation(const std::vector<double>& taps) {
     return c;
 }
 
+// Whether the model's deviations of levels 4 .. J, scaled to the finest reading, stay within each
+// band's quietest stretches where the band has enough blocks to read them.
+bool belowQuietStretches(const std::vector<double>& model, double finest,
+                         const std::vector<std::vector<double>>& detail) {
+    for (std::size_t j = fittedLevels; j < model.size(); ++j)
+        if (finest * model[j] / model[0] > localReading(detail[j]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 // The autocovariance r(m) = phi^|m| goes down the filter bank: each approximation's from the one
@@ -165,8 +178,9 @@ std::vector<double> NoiseEstimate::autoregressiveDeviations(double phi, const Wa
 
 void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& detail,
                                      const WaveletFilter& filter, int levels) {
-    if (levels < fittedLevels)
+    if (levels < fittedLevels || detail[fittedLevels - 1].size() < smallestFittedBand)
         return;
+
     std::array<double, fittedLevels> readings{};
     for (std::size_t j = 0; j < readings.size(); ++j)
         readings[j] = timeReading(detail[j]);
@@ -189,6 +203,11 @@ void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& det
             phi = tried;
         }
     }
+    // The deeper bands' quietest stretches hold at least the noise: phi comes down until the
+    // model stays below every one of them.
+    while (phi > 0.0 &&
+           !belowQuietStretches(autoregressiveDeviations(phi, filter, levels), readings[0], detail))
+        phi = std::max(0.0, phi - phiLargest / phiSteps);
     const std::vector<double> model = autoregressiveDeviations(phi, filter, levels);
     const double scale = readings[0] / model[0];
     for (std::size_t j = 0; j < model.size(); ++j)

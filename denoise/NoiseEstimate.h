@@ -39,16 +39,21 @@ namespace wshrink {
 // finest scales (about a quarter of its white-noise cases). maybeColoured() cannot tell the two.
 //
 // Coloured noise, modelled: with t_j = min(MAD, local) of band d_j (a time reading: colour within
-// a band lowers the packet reading, not these), where t_2 > 1.4 t_1 and t_3 > 1.3 t_2 the noise is
-// taken as AR(1), x_i = phi x_{i-1} + e_i, whose level deviations s_j(phi) (unit variance,
-// autoregressiveDeviations) grow level by level and level off at sqrt((1 + phi) / (1 - phi)). A
-// rough signal with white noise rarely steps up twice (its roughness sits at one scale); AR(1)
-// noise with phi = 0.8 steps 1.64 and 1.79. phi in [0, 0.85], on a grid of 0.0085, minimises
-//   sum_{j=2,3} (log(t_j / t_1) - log(s_j(phi) / s_1(phi)))^2
-// and level j's deviation is min(t_1 s_j(phi) / s_1(phi), t_j): the model carries the noise into
-// the deep bands, where signal fills the readings, and a reading below the model bounds it.
-// sigma is then level 1's; levelSigmas holds every level's (empty where the noise is taken as
-// white). (Gates and the bound on phi chosen on the tune half of bench/quality's real suite.)
+// a band lowers the packet reading, not these), where t_2 > 1.4 t_1 and t_3 > 1.3 t_2 and d_3 has
+// at least 64 coefficients, the noise is taken as AR(1), x_i = phi x_{i-1} + e_i, whose level
+// deviations s_j(phi) (unit variance, autoregressiveDeviations) grow level by level and level off
+// at sqrt((1 + phi) / (1 - phi)). A rough signal with white noise rarely steps up twice (its
+// roughness sits at one scale); AR(1) noise with phi = 0.8 steps 1.64 and 1.79. phi in
+// [0, 0.85], on a grid of 0.0085, minimises
+//   sum_{j=2,3} (log(t_j / t_1) - log(s_j(phi) / s_1(phi)))^2,
+// then comes down, a grid step at a time, until t_1 s_j(phi) / s_1(phi) lies below the local
+// reading of every deeper band that has one (its quietest stretches hold at least the noise).
+// Level j's deviation is min(t_1 s_j(phi) / s_1(phi), t_j): the model carries the noise into the
+// deep bands, where signal fills the readings, and a reading below the model bounds it. sigma is
+// then level 1's; levelSigmas holds every level's (empty where the noise is taken as white).
+// (Gates, the smallest d_3 and the bound on phi chosen on the tune half of bench/quality's real
+// suite.) A short rough series can still step up like AR(1) noise and then loses signal in its
+// deep bands: description() says that the estimate rests on the three finest bands.
 struct NoiseEstimate {
     enum class Source { mad, packet, local, coloured };
 

@@ -274,8 +274,11 @@ TEST(NoiseEstimateTest, ModelsColouredNoiseUnderSignalInTheDeepBands) {
         EXPECT_TRUE(taken.levelSigmas.empty());
         EXPECT_NE(taken.source, NoiseEstimate::Source::coloured);
     }
-    // Too few levels to fit: none either.
+    // Too few levels to fit, or too few coefficients in d_3 to read its step: none either.
     EXPECT_TRUE(NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric, 2).levelSigmas.empty());
+    const std::vector<double> shortRecord(y.begin(), y.begin() + 400);
+    EXPECT_TRUE(NoiseEstimate::of(shortRecord, filter, DenoiseBoundary::symmetric, levels - 5)
+                    .levelSigmas.empty());
 }
 
 } // namespace
