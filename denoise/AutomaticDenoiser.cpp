@@ -80,20 +80,10 @@ DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
     DenoiseOptions given = options;
     given.noise = DenoiseNoise::given;
     given.sigma = estimate.sigma;
+    given.levelSigmas = estimate.levelSigmas;
     DenoiseResult result = denoise(samples, given, workspace);
-    result.noise =
-        "sigma " + number("%e", estimate.sigma) + " from " + NoiseEstimate::nameOf(estimate.source);
-    if (estimate.source == NoiseEstimate::Source::mad)
-        result.noise += ", which reads the same in every part: reliable unless signal fills it";
-    else
-        result.noise += ": the whole band's MAD reads " + number("%.2f", 1.0 / estimate.ratio()) +
-                        " times that, so signal fills part of it; less reliable";
-    if (estimate.maybeColoured())
-        result.caution = "the noise may be coloured, or the signal rough at the finest scales: "
-                         "the second level's quietest part reads " +
-                         number("%.2f", estimate.coarserRatio) +
-                         " times the finest's; the estimate takes the noise as white (--noise "
-                         "level-mad takes a deviation per level)";
+    result.noise = estimate.description();
+    result.caution = estimate.caution();
     return result;
 }
 

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -58,9 +59,48 @@ void takeShiftZero(std::span<const double> band, std::size_t phases, double scal
                     });
 }
 
+// sigma_j as the options take it from level j's estimate; finest holds the finest band's MAD
+// once level 1 has been read.
+double levelSigma(const DenoiseOptions& options, std::size_t j, std::span<const double> estimate,
+                  double& finest) {
+    if (options.noise == DenoiseNoise::mad && j == 0)
+        finest = medianAbsoluteDeviation(estimate);
+    if (options.noise == DenoiseNoise::given)
+        return j < options.levelSigmas.size() ? options.levelSigmas[j] : options.sigma;
+    return options.noise == DenoiseNoise::levelMad ? medianAbsoluteDeviation(estimate) : finest;
+}
+
+// Level `level`'s rule, recording sigma_j and t_j; none for a level left out, which keeps every
+// coefficient (its degrees are recorded too).
+std::optional<BandShrinker> levelShrinker(const DenoiseOptions& options, int level,
+                                          std::span<const double> estimate, double sigma,
+                                          std::size_t signalLength, std::size_t count,
+                                          DenoiseResult& result) {
+    result.sigma.push_back(sigma);
+    if (options.treatLevels &&
+        (level < options.treatLevels->first || level > options.treatLevels->second)) {
+        result.degrees.push_back(static_cast<double>(count));
+        result.threshold.push_back(0.0);
+        return std::nullopt;
+    }
+    BandShrinker shrinker(options, level, estimate, sigma, signalLength, count);
+    result.threshold.push_back(shrinker.threshold());
+    return shrinker;
+}
+
+// Fits the shrinker to the values of the band that its statistics read, recording the degrees
+// of freedom of a band of `count` decimated coefficients.
+void fitLevel(BandShrinker& shrinker, std::span<const double> fitted, double scale,
+              std::size_t count, WorkerPool* pool, DenoiseResult& result) {
+    shrinker.fit(fitted, scale, pool);
+    result.degrees.push_back(shrinker.degrees() * static_cast<double>(count) /
+                             static_cast<double>(fitted.size()));
+}
+
 // Estimates and shrinks the detail bands in place, finest first, recording sigma_j and t_j. A
 // stationary band j holds 2^j interleaved decimated bands in 2^(-j/2) of their units; its rules
-// read the first of them, that of shift 0, rescaled.
+// read the first of them, that of shift 0, rescaled, and its statistics (degrees, SURE-LET's
+// weights) its first N coefficients, those of the signal's own positions.
 // A stationary band is shrunk only where the inverse of the signal's samples reads it, the first
 // N coefficients and the reach before them (StationaryTransform::inverse): the rest is never read.
 // The block rule shrinks all of it, as its factors read their neighbours.
@@ -79,41 +119,28 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
             takeShiftZero(detail[j], phases, scale, shiftZero, pool);
             estimate = shiftZero;
         }
-        if (options.noise == DenoiseNoise::mad && j == 0)
-            finest = medianAbsoluteDeviation(estimate);
-        const double sigma = options.noise == DenoiseNoise::given ? options.sigma
-                             : options.noise == DenoiseNoise::levelMad
-                                 ? medianAbsoluteDeviation(estimate)
-                                 : finest;
+        const double sigma = levelSigma(options, j, estimate, finest);
         // The symmetric extension's bands hold each coefficient twice.
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
-        if (options.treatLevels &&
-            (level < options.treatLevels->first || level > options.treatLevels->second)) {
-            // A level left out keeps every coefficient.
-            result.degrees.push_back(static_cast<double>(count));
-            result.sigma.push_back(sigma);
-            result.threshold.push_back(0.0);
+        std::optional<BandShrinker> shrinker =
+            levelShrinker(options, level, estimate, sigma, lengths.signal, count, result);
+        if (!shrinker)
             continue;
-        }
-        BandShrinker shrinker(options, level, estimate, sigma, lengths.signal, count);
-        shrinker.fit(detail[j], scale, pool);
-        const auto n = static_cast<long long>(detail[j].size());
-        const long long before = StationaryTransform::reach(level, taps, n);
+        const std::span<double> band = detail[j];
+        const auto n = static_cast<long long>(band.size());
         const auto keep = static_cast<long long>(lengths.signal);
+        fitLevel(*shrinker, stationary ? band.first(std::min(band.size(), lengths.signal)) : band,
+                 scale, count, pool, result);
+        const long long before = StationaryTransform::reach(level, taps, n);
         if (!stationary || options.rule == DenoiseRule::block || keep + before >= n) {
-            shrinkBand(shrinker, options, detail[j], scale, phases, pool);
+            shrinkBand(*shrinker, options, band, scale, phases, pool);
         } else {
-            const std::span<double> band = detail[j];
-            shrinkBand(shrinker, options, band.first(static_cast<std::size_t>(keep)), scale, phases,
-                       pool);
-            shrinkBand(shrinker, options, band.last(static_cast<std::size_t>(before)), scale,
+            shrinkBand(*shrinker, options, band.first(static_cast<std::size_t>(keep)), scale,
+                       phases, pool);
+            shrinkBand(*shrinker, options, band.last(static_cast<std::size_t>(before)), scale,
                        phases, pool);
         }
-        result.degrees.push_back(shrinker.degrees() * static_cast<double>(count) /
-                                 static_cast<double>(detail[j].size()));
-        result.sigma.push_back(sigma);
-        result.threshold.push_back(shrinker.threshold());
     }
 }
 
@@ -141,6 +168,61 @@ DenoiseResult stationary(std::span<const double> signal, const WaveletFilter& fi
                                  static_cast<long long>(lengths.signal));
     result.samples.assign(restored.begin(),
                           restored.begin() + static_cast<std::ptrdiff_t>(lengths.signal));
+    return result;
+}
+
+// Whether the symmetric boundary's stationary denoiser computes only what the signal's outputs
+// need (StationaryTransform::forwardWindow): where that is less than the period, 2 R_J < N, and
+// no rule reads a band but the finest's shift 0 to choose its threshold (universal, minimax,
+// SURE-LET or given thresholds, with a given noise deviation or the finest band's MAD). The
+// results are those of the whole period's bands to the bit.
+bool computesWindow(const DenoiseOptions& options, std::size_t n, int levels, int taps) {
+    const DenoiseRule rule = options.threshold ? DenoiseRule::universal : options.rule;
+    return (rule == DenoiseRule::universal || rule == DenoiseRule::minimax ||
+            rule == DenoiseRule::sureLet) &&
+           (options.noise == DenoiseNoise::given || options.noise == DenoiseNoise::mad) &&
+           2 * StationaryTransform::reach(levels, taps, StationaryTransform::unbounded) <
+               static_cast<long long>(n);
+}
+
+// The stationary denoiser of the symmetric boundary over the signal's own outputs: the bands
+// where they read them, each fitted on its first N coefficients and shrunk where it is kept.
+DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilter& filter,
+                               int levels, const DenoiseOptions& options,
+                               DenoiseWorkspace& workspace) {
+    WorkerPool* pool = workspace.pool();
+    StationaryBands& bands = workspace.bands;
+    const std::size_t n = signal.size();
+    const Lengths lengths = {n, 2 * n};
+    std::vector<double> shiftZero;
+    double finest = 0.0;
+    if (options.noise == DenoiseNoise::mad) {
+        StationaryTransform::finestShiftZero(signal, filter, shiftZero, pool);
+        const double scale = stationaryUnit(1);
+        for (double& x : shiftZero)
+            x /= scale;
+    }
+    StationaryTransform::forwardWindow(signal, filter, levels, 0, static_cast<long long>(n), bands,
+                                       pool);
+    DenoiseResult result;
+    for (std::size_t j = 0; j < bands.detail.size(); ++j) {
+        const int level = static_cast<int>(j) + 1;
+        const double scale = stationaryUnit(level);
+        const std::size_t phases = std::min(std::size_t{1} << level, lengths.transform);
+        // Half of the period's ceil(2N / phases) shift-0 coefficients, as shrinkDetails counts.
+        const std::size_t count = std::max<std::size_t>(1, (lengths.transform + phases - 1) /
+                                                               phases * n / lengths.transform);
+        const double sigma = levelSigma(options, j, shiftZero, finest);
+        std::optional<BandShrinker> shrinker =
+            levelShrinker(options, level, {}, sigma, n, count, result);
+        if (!shrinker)
+            continue;
+        const std::span<double> band = bands.detail[j];
+        fitLevel(*shrinker, band.last(n), scale, count, pool, result);
+        shrinkBand(*shrinker, options, band, scale, phases, pool);
+    }
+    result.samples.resize(n);
+    StationaryTransform::inverseWindow(bands, filter, result.samples, pool);
     return result;
 }
 
@@ -289,6 +371,10 @@ void checkDenoiseOptions(const DenoiseOptions& options) {
         !(std::isfinite(options.sigma) && options.sigma >= 0))
         throw DenoiseOptionError("noise: the given deviation " + number(options.sigma) +
                                  " is not a finite number >= 0");
+    for (const double sigma : options.levelSigmas)
+        if (options.noise == DenoiseNoise::given && !(std::isfinite(sigma) && sigma >= 0))
+            throw DenoiseOptionError("noise: the given deviation " + number(sigma) +
+                                     " of a level is not a finite number >= 0");
     if (options.threshold && !(std::isfinite(*options.threshold) && *options.threshold >= 0))
         throw DenoiseOptionError("threshold: " + number(*options.threshold) +
                                  " is not a finite number >= 0");
@@ -350,7 +436,10 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
     check(samples, options, maxDenoiseLevels(n, options));
     if (options.noise == DenoiseNoise::automatic)
         return denoiseWithNoiseEstimate(
-            samples, options, NoiseEstimate::of(samples, filter, options.boundary), workspace);
+            samples, options,
+            NoiseEstimate::of(samples, filter, options.boundary,
+                              options.levels.value_or(autoDenoiseLevels(n, options))),
+            workspace);
     if (options.rule == DenoiseRule::automatic && !options.threshold)
         return denoiseAutomatically(samples, options, workspace);
     const int levels = options.levels.value_or(autoDenoiseLevels(n, options));
@@ -364,6 +453,10 @@ DenoiseResult denoise(std::span<const double> samples, const DenoiseOptions& opt
     if (options.shifts == 1) {
         result =
             decimated(samples, filter, levels, options.boundary, options, {n, n}, workspace.pool());
+    } else if (options.shifts == DenoiseOptions::allShifts &&
+               options.boundary == DenoiseBoundary::symmetric &&
+               computesWindow(options, n, levels, filter.length())) {
+        result = stationaryWindow(samples, filter, levels, options, workspace);
     } else {
         // The workspace's, whose memory stays from call to call.
         std::vector<double>& extended = workspace.extended;

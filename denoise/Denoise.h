@@ -20,10 +20,14 @@ namespace wshrink {
 //
 // Noise      automatic  sigma_j = sigma, the least of the finest band's MAD and of its quietest
 //                       sub-band and stretches (denoise/NoiseEstimate.h): robust to signal in
-//                       part of that band
+//                       part of that band; where the readings of bands 1 to 3 step up as
+//                       coloured noise makes them, sigma_j = min(t_1 s_j(phi) / s_1(phi), t_j):
+//                       s_j(phi) an AR(1) process's deviation in band j, phi fitted to bands
+//                       1 to 3, t_j band j's least of MAD and quietest stretches
 //            mad        sigma_j = sigma = median |d_1| / 0.6745 over the finest band d_1
 //            levelMad   sigma_j = median |d_j| / 0.6745 over band j itself
-//            given      sigma_j = DenoiseOptions::sigma
+//            given      sigma_j = DenoiseOptions::levelSigmas[j - 1] where given, else
+//                       DenoiseOptions::sigma
 // Rules (threshold t_j for band j of n_j coefficients):
 //            universal  t_j = sigma_j sqrt(2 log N)
 //            minimax    t_j = sigma_j (0.3936 + 0.1829 log2 N) for N > 32, else 0
@@ -61,7 +65,10 @@ namespace wshrink {
 //                            decimated units), and the thresholds apply to all of it
 //            With the symmetric boundary, shifts other than 1 run periodically on x followed by x
 //            reversed (one period of its half-sample symmetric extension, 2N samples) and keep
-//            the first N; the rules still count N samples.
+//            the first N; the rules still count N samples, and a stationary band's statistics
+//            (its degrees of freedom, SURE-LET's weights) read its first N coefficients, those
+//            at the signal's own positions (the noise and the thresholds still read shift 0
+//            over the period).
 // Boundary   periodic   the signal taken as one period of a cyclic sequence; the last sample of
 //                       an odd-length approximation is held aside from that level on
 //            symmetric  half-sample symmetric extension (x[-1-n] = x[n], x[N+n] = x[N-1-n]),
@@ -92,7 +99,11 @@ struct DenoiseOptions {
     // take none other.
     std::optional<DenoiseThresholding> thresholding;
     DenoiseNoise noise = DenoiseNoise::automatic;
-    double sigma = 0.0;     // the noise deviation when noise is given: finite, >= 0
+    double sigma = 0.0; // the noise deviation when noise is given: finite, >= 0
+    // With noise given, the deviations of the first levels, the finest first, each finite and
+    // >= 0, in place of sigma on those levels (coloured noise); the levels past the list take
+    // sigma. Empty: sigma on every level.
+    std::vector<double> levelSigmas;
     int shifts = allShifts; // allShifts, or S >= 1 (at most N)
     // A threshold given for every treated level, in the units of the orthonormal decimated
     // transform's coefficients (wavethresh's manual policy, waveslim's manual.thresh), applied

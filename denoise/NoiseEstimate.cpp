@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace wshrink {
@@ -26,6 +29,14 @@ constexpr double packetSpread = 0.82;
 constexpr double localSpread = 0.385;
 constexpr double gateDeviations = 3.0;
 constexpr std::size_t smallestCoarserBand = 64;
+// The coloured-noise model: fitted where the time readings of d_2 over d_1 and of d_3 over d_2 both
+// exceed these; phi on a grid of steps of phiLargest / phiSteps (chosen on the tune half of
+// bench/quality's real suite).
+constexpr double colouredStep2 = 1.4;
+constexpr double colouredStep3 = 1.3;
+constexpr double phiLargest = 0.85;
+constexpr int phiSteps = 100;
+constexpr int fittedLevels = 3;
 
 // The share of the MAD below which a reading is taken: 0.9 at most, and 3 of its standard
 // deviations below 1.
@@ -78,17 +89,118 @@ double localReading(const std::vector<double>& band) {
     return (*at + fraction * (next - *at)) / blockQuantileMean;
 }
 
+// A band's reading that colour within it does not lower: the least of its MAD and its quietest
+// stretches.
+double timeReading(const std::vector<double>& band) {
+    return std::min(medianAbsoluteDeviation(band), localReading(band));
+}
+
 // The least of a band's three readings, ungated: its quietest part.
 double quietest(const std::vector<double>& band, const WaveletFilter& filter) {
     return std::min(
         {medianAbsoluteDeviation(band), packetReading(band, filter), localReading(band)});
 }
 
+// r(m) of a level's approximation from r of the level above: the filter's autocorrelation c_h
+// applied at even lags, sum_d c_h(d) r(2 m + d); r symmetric, kept for m >= 0.
+std::vector<double> correlate(const std::vector<double>& c, const std::vector<double>& r,
+                              std::size_t lags) {
+    const auto half = static_cast<long long>(c.size() / 2);
+    std::vector<double> out(lags);
+    for (std::size_t m = 0; m < lags; ++m) {
+        double sum = 0.0;
+        for (long long d = -half; d <= half; ++d)
+            sum += c[static_cast<std::size_t>(d + half)] *
+                   r[static_cast<std::size_t>(std::llabs(2 * static_cast<long long>(m) + d))];
+        out[m] = sum;
+    }
+    return out;
+}
+
+std::vector<double> autocorrelation(const std::vector<double>& taps) {
+    const std::size_t l = taps.size();
+    std::vector<double> c(2 * l - 1, 0.0);
+    for (std::size_t d = 0; d < 2 * l - 1; ++d)
+        for (std::size_t k = 0; k < l; ++k) {
+            const long long other = static_cast<long long>(k) + static_cast<long long>(d) -
+                                    static_cast<long long>(l - 1);
+            if (other >= 0 && other < static_cast<long long>(l))
+                c[d] += taps[k] * taps[static_cast<std::size_t>(other)];
+        }
+    return c;
+}
+
 } // namespace
 
+// The autocovariance r(m) = phi^|m| goes down the filter bank: each approximation's from the one
+// above (correlate), each detail's variance as sum_d c_g(d) r(d). The last level needs the lags
+// 0 .. L of its approximation, each level above twice as many and L more.
+std::vector<double> NoiseEstimate::autoregressiveDeviations(double phi, const WaveletFilter& filter,
+                                                            int levels) {
+    const std::vector<double> ch = autocorrelation(filter.lowPass);
+    const std::vector<double> cg = autocorrelation(filter.highPass);
+    const std::size_t taps = filter.lowPass.size();
+    std::vector<std::size_t> lags(static_cast<std::size_t>(levels));
+    lags.back() = taps;
+    for (std::size_t k = lags.size() - 1; k > 0; --k)
+        lags[k - 1] = 2 * lags[k] + taps;
+    std::vector<double> r(2 * lags.front() + taps);
+    double power = 1.0;
+    for (double& value : r) {
+        value = power;
+        power *= phi;
+    }
+    std::vector<double> deviations;
+    for (std::size_t k = 0; k < lags.size(); ++k) {
+        double detail = 0.0;
+        const auto half = static_cast<long long>(cg.size() / 2);
+        for (long long d = -half; d <= half; ++d)
+            detail +=
+                cg[static_cast<std::size_t>(d + half)] * r[static_cast<std::size_t>(std::llabs(d))];
+        deviations.push_back(std::sqrt(detail));
+        r = correlate(ch, r, lags[k]);
+    }
+    return deviations;
+}
+
+void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& detail,
+                                     const WaveletFilter& filter, int levels) {
+    if (levels < fittedLevels)
+        return;
+    std::array<double, fittedLevels> readings{};
+    for (std::size_t j = 0; j < readings.size(); ++j)
+        readings[j] = timeReading(detail[j]);
+    if (!(readings[0] > 0.0) || readings[1] <= colouredStep2 * readings[0] ||
+        readings[2] <= colouredStep3 * readings[1])
+        return;
+    // phi by least squares of the log ratios of levels 2 and 3 to level 1.
+    double best = INFINITY;
+    for (int step = 0; step <= phiSteps; ++step) {
+        const double tried = phiLargest * step / phiSteps;
+        const std::vector<double> model = autoregressiveDeviations(tried, filter, fittedLevels);
+        double misfit = 0.0;
+        for (std::size_t j = 1; j < readings.size(); ++j) {
+            const double error =
+                std::log(readings[j] / readings[0]) - std::log(model[j] / model[0]);
+            misfit += error * error;
+        }
+        if (misfit < best) {
+            best = misfit;
+            phi = tried;
+        }
+    }
+    const std::vector<double> model = autoregressiveDeviations(phi, filter, levels);
+    const double scale = readings[0] / model[0];
+    for (std::size_t j = 0; j < model.size(); ++j)
+        levelSigmas.push_back(std::min(scale * model[j], timeReading(detail[j])));
+    sigma = levelSigmas[0];
+    source = Source::coloured;
+}
+
 NoiseEstimate NoiseEstimate::of(std::span<const double> samples, const WaveletFilter& filter,
-                                DenoiseBoundary boundary) {
-    DecimatedBands bands = DecimatedTransform::forward(samples, filter, 2, boundary);
+                                DenoiseBoundary boundary, int levels) {
+    DecimatedBands bands =
+        DecimatedTransform::forward(samples, filter, std::max(levels, 2), boundary);
     const std::vector<double>& band = bands.detail[0];
     const std::vector<double>& coarser = bands.detail[1];
     NoiseEstimate estimate;
@@ -108,7 +220,47 @@ NoiseEstimate NoiseEstimate::of(std::span<const double> samples, const WaveletFi
         estimate.sigma = local;
         estimate.source = Source::local;
     }
+    estimate.fitColouredModel(bands.detail, filter, levels);
     return estimate;
+}
+
+namespace {
+
+std::string number(const char* format, double value) {
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), format, value);
+    return text.data();
+}
+
+} // namespace
+
+std::string NoiseEstimate::description() const {
+    std::string text = "sigma " + number("%e", sigma) + " from " + nameOf(source);
+    switch (source) {
+    case Source::mad:
+        return text + ", which reads the same in every part: reliable unless signal fills it";
+    case Source::coloured:
+        text +=
+            " (phi " + number("%.3f", phi) + "), the deviation of each level, the finest first:";
+        for (const double deviation : levelSigmas)
+            text.append(" ").append(number("%.4g", deviation));
+        return text + "; reliable where the signal leaves the three finest bands to the noise";
+    case Source::packet:
+    case Source::local:
+        break;
+    }
+    return text + ": the whole band's MAD reads " + number("%.2f", 1.0 / ratio()) +
+           " times that, so signal fills part of it; less reliable";
+}
+
+std::string NoiseEstimate::caution() const {
+    if (!maybeColoured() || source == Source::coloured)
+        return {};
+    return "the noise may be coloured, or the signal rough at the finest scales: the second "
+           "level's quietest part reads " +
+           number("%.2f", coarserRatio) +
+           " times the finest's; the estimate takes the noise as white (--noise level-mad takes a "
+           "deviation per level)";
 }
 
 const char* NoiseEstimate::nameOf(Source source) {
@@ -117,6 +269,8 @@ const char* NoiseEstimate::nameOf(Source source) {
         return "the quietest quarter of the finest band's frequencies";
     case Source::local:
         return "the quietest stretches of the finest band";
+    case Source::coloured:
+        return "an AR(1) model of coloured noise fitted to the three finest bands";
     case Source::mad:
         break;
     }

@@ -4,6 +4,8 @@
 #include "filters/WaveletFilter.h"
 
 #include <span>
+#include <string>
+#include <vector>
 
 namespace wshrink {
 
@@ -35,8 +37,20 @@ namespace wshrink {
 // noise gives about 1 (0.92 to 1.10 on the synthetic suite's tune half); AR(1) noise with
 // phi = 0.8 above 1.3 in 97 % of the real suite's tune half, so does a signal rough at both
 // finest scales (about a quarter of its white-noise cases). maybeColoured() cannot tell the two.
+//
+// Coloured noise, modelled: with t_j = min(MAD, local) of band d_j (a time reading: colour within
+// a band lowers the packet reading, not these), where t_2 > 1.4 t_1 and t_3 > 1.3 t_2 the noise is
+// taken as AR(1), x_i = phi x_{i-1} + e_i, whose level deviations s_j(phi) (unit variance,
+// autoregressiveDeviations) grow level by level and level off at sqrt((1 + phi) / (1 - phi)). A
+// rough signal with white noise rarely steps up twice (its roughness sits at one scale); AR(1)
+// noise with phi = 0.8 steps 1.64 and 1.79. phi in [0, 0.85], on a grid of 0.0085, minimises
+//   sum_{j=2,3} (log(t_j / t_1) - log(s_j(phi) / s_1(phi)))^2
+// and level j's deviation is min(t_1 s_j(phi) / s_1(phi), t_j): the model carries the noise into
+// the deep bands, where signal fills the readings, and a reading below the model bounds it.
+// sigma is then level 1's; levelSigmas holds every level's (empty where the noise is taken as
+// white). (Gates and the bound on phi chosen on the tune half of bench/quality's real suite.)
 struct NoiseEstimate {
-    enum class Source { mad, packet, local };
+    enum class Source { mad, packet, local, coloured };
 
     static constexpr double colouredRatio = 1.3;
 
@@ -44,14 +58,31 @@ struct NoiseEstimate {
     double mad = 0.0;
     Source source = Source::mad;
     double coarserRatio = 1.0;
+    std::vector<double> levelSigmas; // levels 1 .. J, the finest first; empty for white noise
+    double phi = 0.0;                // the AR(1) model's, 0 for white noise
 
     double ratio() const { return mad > 0.0 ? sigma / mad : 1.0; }
     bool maybeColoured() const { return coarserRatio > colouredRatio; }
 
-    // At least 2 finite samples (denoise checks them first).
+    // At least 2 finite samples (denoise checks them first); levels: the J that the denoiser
+    // runs, which the samples allow (maxDenoiseLevels), below 3 for no coloured model.
     static NoiseEstimate of(std::span<const double> samples, const WaveletFilter& filter,
-                            DenoiseBoundary boundary);
+                            DenoiseBoundary boundary, int levels = 1);
+    // The deviations of the decimated detail levels 1 .. levels of AR(1) noise with
+    // coefficient phi in [0, 1) and unit variance, exact for the filter (no edges): 1 each for
+    // phi = 0.
+    static std::vector<double> autoregressiveDeviations(double phi, const WaveletFilter& filter,
+                                                        int levels);
     static const char* nameOf(Source source);
+    // For DenoiseResult::noise: sigma, where it came from and how reliable it is.
+    std::string description() const;
+    // For DenoiseResult::caution: the doubt of coloured noise that the estimate took as white,
+    // or empty.
+    std::string caution() const;
+
+private:
+    void fitColouredModel(const std::vector<std::vector<double>>& detail,
+                          const WaveletFilter& filter, int levels);
 };
 
 } // namespace wshrink

@@ -33,6 +33,32 @@ std::vector<FilterStep::Term> spacedTerms(const std::vector<double>& taps, int i
     return terms;
 }
 
+// The inverse's terms of a level at spacing s: tap k's low-pass term, then its high-pass one, k
+// rising, at offsets -(s k mod n).
+std::vector<FilterStep::Term> inverseTerms(const std::vector<double>& h,
+                                           const std::vector<double>& g, long long spacing,
+                                           long long n) {
+    const std::vector<FilterStep::Term> low = spacedTerms(h, 0, spacing, n, -1),
+                                        high = spacedTerms(g, 1, spacing, n, -1);
+    std::vector<FilterStep::Term> terms;
+    for (std::size_t k = 0; k < low.size(); ++k)
+        terms.insert(terms.end(), {low[k], high[k]});
+    return terms;
+}
+
+// Outputs [first, end) of one channel of the level's filter over input positions origin on.
+void runSpan(const double* input, long long length, FilterStep::Boundary boundary, long long origin,
+             const std::vector<FilterStep::Term>& terms, long long first, long long end,
+             double* out, FilterStep::Workspace& steps, WorkerPool* pool) {
+    FilterStep step;
+    step.inputs[0] = input;
+    step.length = length;
+    step.boundary = boundary;
+    step.base = first - origin;
+    step.channels = {{terms, out, end - first}};
+    step.run(steps, pool);
+}
+
 } // namespace
 
 void StationaryTransform::forward(std::span<const double> signal, const WaveletFilter& filter,
@@ -79,17 +105,11 @@ void StationaryTransform::inverse(StationaryBands& bands, const WaveletFilter& f
     const double* from = bands.approximation.data();
     for (int j = levels; j-- > 0;) {
         double* to = j % 2 == 0 ? out.data() : bands.scratch.data();
-        // The low-pass term of tap k, then its high-pass term, k rising.
-        const long long spacing = spacingOf(j, n);
-        const std::vector<FilterStep::Term> low = spacedTerms(h, 0, spacing, n, -1),
-                                            high = spacedTerms(g, 1, spacing, n, -1);
         FilterStep step;
         step.inputs[0] = from;
         step.inputs[1] = bands.detail[static_cast<std::size_t>(j)].data();
         step.length = n;
-        step.channels.resize(1);
-        for (std::size_t k = 0; k < low.size(); ++k)
-            step.channels[0].terms.insert(step.channels[0].terms.end(), {low[k], high[k]});
+        step.channels = {{inverseTerms(h, g, spacingOf(j, n), n), nullptr, 0}};
         // V_j at [0, keep) and at the reach before it that the levels below read.
         const long long before = reach(j, filter.length(), n);
         const auto rebuild = [&](long long first, long long count) {
@@ -106,6 +126,96 @@ void StationaryTransform::inverse(StationaryBands& bands, const WaveletFilter& f
         }
         from = to;
     }
+}
+
+void StationaryTransform::forwardWindow(std::span<const double> signal, const WaveletFilter& filter,
+                                        int levels, long long first, long long end,
+                                        StationaryBands& bands, WorkerPool* pool) {
+    const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
+    const int taps = filter.length();
+    const long long outputs = end - first, top = reach(levels, taps, unbounded);
+    std::vector<double>& v = bands.approximation;
+    std::vector<double>& low = bands.scratch;
+    bands.detail.resize(static_cast<std::size_t>(levels));
+    // V_(j-1) at position origin + i is input[i]; V_0 is x~, read through the signal's boundary.
+    const double* input = signal.data();
+    auto length = static_cast<long long>(signal.size());
+    FilterStep::Boundary boundary = FilterStep::Boundary::symmetric;
+    long long origin = 0;
+    for (int j = 1; j <= levels; ++j) {
+        std::vector<double>& high = bands.detail[static_cast<std::size_t>(j - 1)];
+        const long long r = reach(j, taps, unbounded), start = first - top;
+        low.resize(static_cast<std::size_t>(outputs + 2 * top - r));
+        high.resize(static_cast<std::size_t>(outputs + r));
+        const long long spacing = spacingOf(j - 1, unbounded);
+        const std::vector<FilterStep::Term> lowTerms = spacedTerms(h, 0, spacing, unbounded, 1);
+        // W_j's positions in one step with V_j's (the kernel loads each entry once for both),
+        // then V_j's further ones on either side.
+        FilterStep step;
+        step.inputs[0] = input;
+        step.length = length;
+        step.boundary = boundary;
+        step.base = first - r - origin;
+        step.channels = {{lowTerms, low.data() + (top - r), outputs + r},
+                         {spacedTerms(g, 0, spacing, unbounded, 1), high.data(), outputs + r}};
+        step.run(bands.steps, pool);
+        runSpan(input, length, boundary, origin, lowTerms, start, first - r, low.data(),
+                bands.steps, pool);
+        runSpan(input, length, boundary, origin, lowTerms, end, end + top - r,
+                low.data() + (top + outputs), bands.steps, pool);
+        v.swap(low);
+        input = v.data();
+        length = static_cast<long long>(v.size());
+        boundary = FilterStep::Boundary::periodic; // never reached: the windows lie inside
+        origin = start;
+    }
+    if (levels == 0)
+        v.assign(signal.begin() + first, signal.begin() + end);
+}
+
+void StationaryTransform::inverseWindow(StationaryBands& bands, const WaveletFilter& filter,
+                                        std::span<double> out, WorkerPool* pool) {
+    const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
+    const int taps = filter.length(), levels = static_cast<int>(bands.detail.size());
+    const auto outputs = static_cast<long long>(out.size());
+    if (levels == 0) {
+        std::copy(bands.approximation.begin(), bands.approximation.end(), out.begin());
+        return;
+    }
+    bands.scratch.resize(static_cast<std::size_t>(outputs + reach(levels - 1, taps, unbounded)));
+    // V_j from position first - R_j on, rebuilt level by level from V_J in the approximation,
+    // into the scratch and the approximation by turns, V_0 into out.
+    const double* from = bands.approximation.data();
+    for (int j = levels; j >= 1; --j) {
+        const long long r = reach(j, taps, unbounded), below = reach(j - 1, taps, unbounded);
+        double* to = j == 1                  ? out.data()
+                     : (levels - j) % 2 == 0 ? bands.scratch.data()
+                                             : bands.approximation.data();
+        FilterStep step;
+        step.inputs[0] = from;
+        step.inputs[1] = bands.detail[static_cast<std::size_t>(j - 1)].data();
+        step.length = outputs + r;
+        step.base = r - below;
+        step.channels = {
+            {inverseTerms(h, g, spacingOf(j - 1, unbounded), unbounded), to, outputs + below}};
+        step.run(bands.steps, pool);
+        from = to;
+    }
+}
+
+void StationaryTransform::finestShiftZero(std::span<const double> signal,
+                                          const WaveletFilter& filter, std::vector<double>& out,
+                                          WorkerPool* pool) {
+    out.resize(signal.size());
+    FilterStep step;
+    step.inputs[0] = signal.data();
+    step.length = static_cast<long long>(signal.size());
+    step.boundary = FilterStep::Boundary::symmetric;
+    step.step = 2;
+    step.channels = {{spacedTerms(scaled(filter.highPass), 0, 1, unbounded, 1), out.data(),
+                      static_cast<long long>(out.size())}};
+    FilterStep::Workspace steps;
+    step.run(steps, pool);
 }
 
 } // namespace wshrink

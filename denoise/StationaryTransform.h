@@ -20,14 +20,25 @@ namespace wshrink {
 // high-pass one), so the transform is reproducible to the bit. Each level is one FilterStep at
 // step 1 with spacing s; a pool shares its blocks out (the same bits for any thread count).
 //
+// The half-sample symmetric boundary's transform is that of one period of x~, x followed by x
+// reversed (2N samples). Of it, the signal's outputs [first, end) need, the reach
+// R_j = (2^j - 1)(L - 1) as reach() counts it:
+//   W_j at [first - R_j, end) and V_J at [first - R_J, end)      (what the inverse reads)
+//   V_j at [first - R_J, end + R_J - R_j) for j < J               (what the levels above read)
+// and no more; positions outside [0, 2N) are those of the periodic x~, so every value computed
+// equals, to the bit, the periodic transform's at the same position mod 2N (its terms and order
+// are the same). forwardWindow and inverseWindow compute just that: about N + 2 R_J outputs a
+// level in place of 2N, and a window of outputs at a time, where a long signal needs it.
+//
 // The bands and the inverse's output are the caller's, so that a caller denoising signal after
 // signal keeps their memory: fresh vectors for every level of every signal cost more than the
 // arithmetic once many threads take and give back memory at the same time.
 struct StationaryBands {
-    std::vector<std::vector<double>> detail; // detail[j - 1] = W_j, N coefficients each
-    std::vector<double> approximation;       // V_J
-    std::vector<double> scratch; // the transforms' working level, no meaning between calls
-    FilterStep::Workspace steps; // the steps' buffers, no meaning between calls
+    // detail[j - 1] = W_j: N coefficients each, or where forwardWindow computes them.
+    std::vector<std::vector<double>> detail;
+    std::vector<double> approximation; // V_J
+    std::vector<double> scratch;       // the transforms' working level, no meaning between calls
+    FilterStep::Workspace steps;       // the steps' buffers, no meaning between calls
 };
 
 class StationaryTransform {
@@ -41,6 +52,23 @@ public:
     // reach(j, L, N) positions before it, taken cyclically.
     static void inverse(StationaryBands& bands, const WaveletFilter& filter,
                         std::vector<double>& out, WorkerPool* pool = nullptr, long long keep = -1);
+    // The symmetric boundary's transform of signal (N >= 1 samples) where outputs [first, end)
+    // need it, 0 <= first < end <= N: bands.detail[j - 1][i] = W_j at position first - R_j + i
+    // (end - first + R_j values), bands.approximation[i] = V_J at first - R_J + i (end - first +
+    // R_J values), with R_j = reach(j, L, unbounded). The same bits as forward() over the
+    // period at those positions.
+    static void forwardWindow(std::span<const double> signal, const WaveletFilter& filter,
+                              int levels, long long first, long long end, StationaryBands& bands,
+                              WorkerPool* pool = nullptr);
+    // The outputs [first, end) of the window's bands (forwardWindow's layout) into out, which
+    // holds end - first samples; the same bits as inverse(). Works in bands.scratch and in
+    // bands.approximation, which then hold no meaning.
+    static void inverseWindow(StationaryBands& bands, const WaveletFilter& filter,
+                              std::span<double> out, WorkerPool* pool = nullptr);
+    // W_1[2i] of the symmetric boundary's period, i = 0 .. N-1: the finest band of shift 0.
+    static void finestShiftZero(std::span<const double> signal, const WaveletFilter& filter,
+                                std::vector<double>& out, WorkerPool* pool = nullptr);
+    static constexpr long long unbounded = 1LL << 62;
     // (2^level - 1)(taps - 1), at most n: how far before the first rebuilt output the inverse
     // reads level `level`'s bands.
     static long long reach(int level, int taps, long long n);

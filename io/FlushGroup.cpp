@@ -80,8 +80,14 @@ void FlushGroup::follow() {
         waiting.clear();
         room.notify_all();
         guard.unlock();
-        // Every file of the group was written out before it was handed over: this flush makes
-        // them all durable before any of them takes its name.
+        // The writers only started each file's write-out; once it is done for every file of the
+        // group, this flush makes them all durable before any of them takes its name.
+        std::erase_if(group, [&](Waiting& w) {
+            if (w.file->finishWriteOut())
+                return false;
+            onFailure(failure(w.target, w.file->error()));
+            return true;
+        });
         const int error = flush(group);
         for (Waiting& w : group) {
             if (error != 0) {

@@ -13,11 +13,11 @@ class ReplacingFile;
 } // namespace wshrink
 
 // Puts the files of a batch in place with their flushes grouped, as git's core.fsyncMethod=batch
-// does: each file's contents are written out on its own (a ReplacingFile with deferred flushes,
-// prepared by its writer), then a thread of this object flushes once for every file handed over
-// so far (an fsync of one of them per file system, which commits the journal and the disk's write
-// cache) and only after that gives them their names, while the writers go on with the next
-// files. A crash leaves every result complete or absent, as with a flush per file;
+// does: each file's writer starts its write-out to the disk (a ReplacingFile with deferred
+// flushes, prepared) and goes on with the next file; a thread of this object waits until every
+// file handed over so far is written out, flushes once for all of them (an fsync of one of them
+// per file system, which commits the journal and the disk's write cache) and only after that
+// gives them their names. A crash leaves every result complete or absent, as with a flush per file;
 // a batch costs one flush per group instead of two per file.
 class FlushGroup {
 public:

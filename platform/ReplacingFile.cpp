@@ -322,10 +322,8 @@ bool ReplacingFile::prepare() {
         return fail(errorNumber ? errorNumber : EBADF);
     // A pipe or a terminal written in place has nothing to flush.
     if (deferred) {
-        constexpr unsigned writeOut =
-            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER;
-        if (sync_file_range(fd, 0, 0, writeOut) != 0 && errno != EINVAL && errno != ESPIPE)
-            return fail(errno);
+        if (!writeOut(SYNC_FILE_RANGE_WRITE))
+            return false;
     } else if (fsync(fd) != 0 && errno != EINVAL) {
         return fail(errno);
     }
@@ -336,6 +334,18 @@ bool ReplacingFile::prepare() {
         return false;
     prepared = true;
     return true;
+}
+
+bool ReplacingFile::writeOut(unsigned how) {
+    // A file system without write-out (EINVAL) or a pipe (ESPIPE) leaves it to the flush.
+    if (fd >= 0 && sync_file_range(fd, 0, 0, how) != 0 && errno != EINVAL && errno != ESPIPE)
+        return fail(errno);
+    return true;
+}
+
+bool ReplacingFile::finishWriteOut() {
+    return writeOut(SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                    SYNC_FILE_RANGE_WAIT_AFTER);
 }
 
 bool ReplacingFile::nameHidden() {

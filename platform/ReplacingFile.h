@@ -51,12 +51,14 @@ public:
     bool prepare();
     bool commit();
 
-    // For a caller that flushes many files at once (a batch): prepare() then only writes the
-    // contents out to the disk, without the flush of its write cache, and commit() leaves the
-    // directory unflushed. The caller must flush the file system (its journal and the disk cache,
-    // as an fsync of another file does) after prepare() and before commit(), so that a name never
-    // appears before its contents are durable.
+    // For a caller that flushes many files at once (a batch): prepare() then only starts writing
+    // the contents out to the disk, and commit() leaves the directory unflushed. The caller must
+    // call finishWriteOut() after prepare(), then flush the file system (its journal and the disk
+    // cache, as an fsync of another file does), and only then commit(), so that a name never
+    // appears before its contents are durable. The writer goes on while the disk writes.
     void deferFlushes() { deferred = true; }
+    // Waits until the contents are written out to the disk (not yet flushed from its cache).
+    bool finishWriteOut();
     int error() const { return errorNumber; }
 
 private:
@@ -66,6 +68,8 @@ private:
     bool openNamed(bool withSuffix);
     // Links the unnamed file to a hidden name beside the target.
     bool nameHidden();
+    // sync_file_range with the given flags.
+    bool writeOut(unsigned how);
     bool fail(int number);
 
     std::string target; // the file to replace, symbolic links resolved

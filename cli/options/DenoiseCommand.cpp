@@ -28,9 +28,10 @@ Denoising:
   benchmark (README, "Blind denoising"); each option overrides one part of it. --rule auto (the
   default) keeps universal hard thresholding or SURE-LET, whichever has the lower estimated
   risk, or the input itself where doing nothing has the least. --noise takes auto (the default:
-  the finest band's quietest part, robust to signal in some of it), mad (the finest band's
-  median absolute deviation / 0.6745), level-mad (the same per level, for coloured noise) or a
-  noise deviation; --shifts takes 1 (the decimated transform), S (cycle spinning over S shifts)
+  the finest band's quietest part, robust to signal in some of it; where the three finest bands
+  step up as coloured noise makes them, an AR(1) model's deviation per level), mad (the finest
+  band's median absolute deviation / 0.6745), level-mad (the same per level) or a noise
+  deviation; --shifts takes 1 (the decimated transform), S (cycle spinning over S shifts)
   or all (the stationary transform); --levels N or auto. --threshold T thresholds every treated
   level at T (in the units of the orthonormal transform's coefficients, with --thresholding's
   function, hard by default) instead of a rule's threshold; --treat-levels A-B shrinks the

@@ -271,8 +271,9 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
         where doing nothing has the least), 'universal', 'sure', 'bayes', 'minimax', 'block',
         'ebayes' or 'sure-let'.
     thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
-    noise: 'auto' (the finest band's quietest part: robust to signal in some of it), 'mad',
-        'level-mad' (per level, for coloured noise) or the noise deviation as a number.
+    noise: 'auto' (the finest band's quietest part: robust to signal in some of it; where the
+        three finest bands step up as coloured noise makes them, an AR(1) model's deviation per
+        level), 'mad', 'level-mad' (per level) or the noise deviation as a number.
     shifts: 'all' (translation invariant) or a count S >= 1 of cyclic shifts (1: decimated);
         S of at least the signal's length runs 'all', which averages every shift at once.
     threshold: a threshold for every treated level instead of the rule's (wavethresh's manual

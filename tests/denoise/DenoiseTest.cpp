@@ -55,6 +55,12 @@ TEST(DenoiseTest, BadOptionsAreRefusedWithAMessageNamingThem) {
              o.sigma = std::numeric_limits<double>::quiet_NaN();
          },
          "noise: the given deviation nan is not a finite number >= 0"},
+        {"a level's noise negative", 64,
+         [](DenoiseOptions& o) {
+             o.noise = DenoiseNoise::given;
+             o.levelSigmas = {1.0, -2.0};
+         },
+         "noise: the given deviation -2 of a level is not a finite number >= 0"},
         {"block with a function", 64,
          [](DenoiseOptions& o) {
              o.rule = DenoiseRule::block;
@@ -326,6 +332,9 @@ TEST(DenoiseTest, NoiseEstimatesMatchKnownNoise) {
         options.noise = DenoiseNoise::given;
         options.sigma = 0.25;
         EXPECT_EQ(denoise(white, options).sigma, std::vector<double>(4, 0.25));
+        // Given per level, the first levels take theirs and the others sigma.
+        options.levelSigmas = {0.1, 0.2};
+        EXPECT_EQ(denoise(white, options).sigma, (std::vector<double>{0.1, 0.2, 0.25, 0.25}));
     }
 
     // Coloured noise: white bands of deviation 0.2, 0.4, 0.8, 1.6 from the finest to level 4.

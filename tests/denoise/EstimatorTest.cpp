@@ -210,4 +210,72 @@ TEST(NoiseEstimateTest, ReadsTheNoiseWhereSignalFillsPartOfTheFinestBand) {
     EXPECT_EQ(alone.sigma, alone.mad);
 }
 
+TEST(NoiseEstimateTest, AutoregressiveLevelDeviationsFollowTheFilterBank) {
+    // Haar: d_1 = (x_0 - x_1) / sqrt 2 has variance 1 - phi; d_2 = (x_0 + x_1 - x_2 - x_3) / 2
+    // has 1 + phi / 2 - phi^2 - phi^3 / 2.
+    const std::vector<double> haar =
+        NoiseEstimate::autoregressiveDeviations(0.5, WaveletFilter::named("haar"), 2);
+    EXPECT_NEAR(haar[0], std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(haar[1], std::sqrt(0.9375), 1e-12);
+    const WaveletFilter filter = WaveletFilter::named("sym6");
+    for (const double deviation : NoiseEstimate::autoregressiveDeviations(0.0, filter, 6))
+        EXPECT_NEAR(deviation, 1.0, 1e-12);
+    // Deep levels see the spectrum near 0: (1 - phi^2) / (1 - phi)^2 = 9 for phi = 0.8.
+    EXPECT_NEAR(NoiseEstimate::autoregressiveDeviations(0.8, filter, 12).back(), 3.0, 1e-3);
+}
+
+std::vector<double> autoregressive(std::size_t n, double phi, unsigned seed) {
+    std::vector<double> x = gaussianNoise(n, std::sqrt(1.0 - phi * phi), seed);
+    for (std::size_t i = 1; i < n; ++i)
+        x[i] += phi * x[i - 1];
+    return x;
+}
+
+std::vector<double> tones(std::size_t n, std::initializer_list<double> periods, double amplitude) {
+    std::vector<double> x(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (const double period : periods)
+            x[i] += amplitude * std::sin(2.0 * pi * static_cast<double>(i) / period);
+    return x;
+}
+
+TEST(NoiseEstimateTest, ModelsColouredNoiseUnderSignalInTheDeepBands) {
+    const std::size_t n = 16384;
+    const WaveletFilter filter = WaveletFilter::named("sym6");
+    const int levels = 11;
+    // AR(1) noise of unit variance under tones that fill levels 5 to 9 everywhere: their MADs
+    // read signal, the model carries the three finest bands' noise down.
+    const std::vector<double> noise = autoregressive(n, 0.8, 21);
+    const std::vector<double> clean = tones(n, {48.0, 100.0, 210.0, 430.0, 900.0}, 4.0);
+    const std::vector<double> y = plus(clean, noise);
+    const NoiseEstimate estimate = NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric, levels);
+    ASSERT_EQ(estimate.source, NoiseEstimate::Source::coloured) << estimate.description();
+    EXPECT_NEAR(estimate.phi, 0.8, 0.06) << estimate.description();
+    ASSERT_EQ(estimate.levelSigmas.size(), static_cast<std::size_t>(levels));
+    // The three finest levels are read; the deeper ones level off at sqrt((1 + phi) / (1 - phi)),
+    // 3 for phi = 0.8 and 3.5 for 0.85: within 35 % where phi is within 0.06.
+    const std::vector<double> truth = NoiseEstimate::autoregressiveDeviations(0.8, filter, levels);
+    for (int j = 0; j < levels; ++j) {
+        SCOPED_TRACE(j + 1);
+        EXPECT_NEAR(estimate.levelSigmas[j], truth[j], (j < 3 ? 0.05 : 0.35) * truth[j]);
+    }
+    EXPECT_EQ(estimate.caution(), "");
+    // With the deviation of each level the default denoiser removes most of the noise; taken as
+    // white, the deep levels' noise would stay.
+    const double error = squaredError(denoise(y, DenoiseOptions{}).samples, clean);
+    EXPECT_LT(error, 0.5 * squaredError(y, clean));
+
+    // White noise, alone or under a signal rough at one scale (level 2): no model.
+    const std::vector<double> white = gaussianNoise(n, 0.3, 22);
+    const std::vector<double> rough = plus(tones(n, {5.3}, 1.0), white);
+    for (const std::vector<double>* x : {&white, &rough}) {
+        const NoiseEstimate taken =
+            NoiseEstimate::of(*x, filter, DenoiseBoundary::symmetric, levels);
+        EXPECT_TRUE(taken.levelSigmas.empty());
+        EXPECT_NE(taken.source, NoiseEstimate::Source::coloured);
+    }
+    // Too few levels to fit: none either.
+    EXPECT_TRUE(NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric, 2).levelSigmas.empty());
+}
+
 } // namespace
