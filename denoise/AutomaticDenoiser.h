@@ -34,6 +34,14 @@ namespace wshrink {
 // factor 4 (twice the 2 sigma^2 a least-squares fit gains per weight on average) was chosen on
 // the tune half of bench/quality's suites. DenoiseResult::choice names the choice, its wavelet
 // and the three risks as shares of the input's.
+//
+// A long signal (past 4 x 16384 samples, the noise given, the stationary transform) is not run
+// whole by every candidate: the risks are those of 4 stretches of 16384 samples spread evenly
+// over it, each denoised within a window of 4096 more samples on either side (with the whole
+// signal's noise and universal threshold, at the depth that every candidate reaches on a window)
+// and counted on the stretch alone (its change, and the window's other terms in the stretch's
+// share). Only the chosen candidate then runs on the whole signal, or none where the input wins.
+// The stretches run on the workspace's threads; their risks add up in a fixed order.
 // Both run in the caller's workspace.
 DenoiseResult denoiseWithNoiseEstimate(std::span<const double> samples,
                                        const DenoiseOptions& options, const NoiseEstimate& estimate,

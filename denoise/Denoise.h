@@ -51,8 +51,9 @@ namespace wshrink {
 //                       e = exp(-x^2 / (12 sigma_j^2)), b1 and b2 in [0, 1] fitted per band by
 //                       Stein's unbiased risk; t_j = 0
 //            automatic  the estimate of universal hard and of sureLet whose Stein risk of the
-//                       whole result (denoise/AutomaticDenoiser.h) is least, or the input itself
-//                       where doing nothing has the least risk
+//                       whole result (denoise/AutomaticDenoiser.h; on stretches of a long
+//                       signal) is least, or the input itself where doing nothing has the least
+//                       risk
 // Functions  hard       x for |x| > t, else 0
 //            soft       sign(x) (|x| - t) for |x| > t, else 0
 //            garrote    x - t^2 / x for |x| > t, else 0

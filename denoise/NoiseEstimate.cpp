@@ -253,13 +253,13 @@ NoiseEstimate NoiseEstimate::of(std::span<const double> samples, const WaveletFi
     const std::vector<double>& band = bands.detail[0];
     const std::vector<double>& coarser = bands.detail[1];
     NoiseEstimate estimate;
-    const double finestQuiet = quietest(band, filter);
-    if (coarser.size() >= smallestCoarserBand && finestQuiet > 0.0)
-        estimate.coarserRatio = quietest(coarser, filter) / finestQuiet;
     estimate.mad = medianAbsoluteDeviation(band);
     estimate.sigma = estimate.mad;
     const double packet = packetReading(band, filter);
     const double local = localReading(band);
+    const double finestQuiet = std::min({estimate.mad, packet, local});
+    if (coarser.size() >= smallestCoarserBand && finestQuiet > 0.0)
+        estimate.coarserRatio = quietest(coarser, filter) / finestQuiet;
     const double packetGate = gate(packetSpread, band.size() / 8);
     const double localGate = gate(localSpread, band.size() / blockSize);
     if (packet < packetGate * estimate.mad && packet / packetGate <= local / localGate) {

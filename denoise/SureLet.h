@@ -28,6 +28,10 @@ public:
 
     // Fits b to the band; unit > 0 is the noise deviation in the band's units.
     SureLet(std::span<const double> band, double unit);
+    // The same fit from the values it reads of a band of `size` values, every stride(size)-th
+    // from the first, for a band never whole in memory.
+    SureLet(std::span<const double> sampled, double unit, std::size_t size);
+    static std::size_t stride(std::size_t size) { return (size + fitLimit - 1) / fitLimit; }
 
     double operator()(double x) const;
     // sum theta'(v) over the fitted values: the shrinkage's degrees of freedom.
@@ -36,6 +40,9 @@ public:
     double nearWeight() const { return b2; }
 
 private:
+    // Fits to values[0], values[step], ... of a band of `size` values.
+    void fit(std::span<const double> values, std::size_t step, std::size_t size);
+
     double unit;
     double b1 = 1.0;
     double b2 = 1.0;

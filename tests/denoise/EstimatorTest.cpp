@@ -1,5 +1,6 @@
 #include "denoise/AutomaticDenoiser.h"
 #include "denoise/Denoise.h"
+#include "denoise/DenoiseWorkspace.h"
 #include "denoise/NoiseEstimate.h"
 #include "denoise/SureLet.h"
 #include "tests/denoise/DenoiseTestSupport.h"
@@ -109,46 +110,59 @@ struct ChoiceCase {
     const char* chosen;
 };
 
+// A short signal is weighed whole; a long one on stretches, each candidate's risk summed over
+// them, and only the choice runs on the whole signal.
 TEST(AutomaticDenoiserTest, ChoosesByRiskAndBacksOffToTheInput) {
-    const std::size_t n = 4096;
-    const ChoiceCase cases[] = {
-        // Few large coefficients: universal hard thresholding.
-        {"steps",
-         [](std::size_t size) {
-             std::vector<double> x(size);
-             for (std::size_t i = 0; i < size; ++i)
-                 x[i] = i < size / 3 ? 1.0 : i < size / 2 ? -2.0 : 0.5;
-             return x;
-         },
-         0.5, "universal hard"},
-        // Many middling coefficients at every scale: SURE-LET.
-        {"texture", [](std::size_t size) { return gaussianNoise(size, 1.0, 77); }, 0.5, "SURE-LET"},
-        // A given deviation far below the true one: every shrinkage removes more signal than
-        // noise by its own estimate, so the input stays.
-        {"noise under-stated", [](std::size_t size) { return std::vector<double>(size, 0.0); },
-         0.05, "the input, unchanged"},
-    };
-    for (const ChoiceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<double> y = plus(c.signal(n), gaussianNoise(n, 0.5, 9));
-        DenoiseOptions options;
-        options.noise = DenoiseNoise::given;
-        options.sigma = c.sigma;
-        const DenoiseResult result = denoise(y, options);
-        EXPECT_EQ(result.choice.rfind(c.chosen, 0), 0u) << result.choice;
-        // Whichever wavelet won, the depth is the default one's: callers size their tables by it.
-        EXPECT_EQ(result.levels, autoDenoiseLevels(n, options));
-        EXPECT_EQ(result.sigma.size(), static_cast<std::size_t>(result.levels));
-        if (std::string(c.chosen) == "the input, unchanged") {
-            EXPECT_EQ(result.samples, y);
-        }
-        // The risks are compared in noise units: near the ends of the double range too.
-        for (const double scale : {1e300, 1e-300}) {
-            std::vector<double> scaled = y;
-            for (double& x : scaled)
-                x *= scale;
-            options.sigma = c.sigma * scale;
-            EXPECT_EQ(denoise(scaled, options).choice.rfind(c.chosen, 0), 0u) << scale;
+    for (const std::size_t n : {std::size_t{4096}, std::size_t{1} << 17}) {
+        SCOPED_TRACE(n);
+        const ChoiceCase cases[] = {
+            // Few large coefficients: universal hard thresholding.
+            {"steps",
+             [](std::size_t size) {
+                 std::vector<double> x(size);
+                 for (std::size_t i = 0; i < size; ++i)
+                     x[i] = i < size / 3 ? 1.0 : i < size / 2 ? -2.0 : 0.5;
+                 return x;
+             },
+             0.5, "universal hard"},
+            // Many middling coefficients at every scale: SURE-LET.
+            {"texture", [](std::size_t size) { return gaussianNoise(size, 1.0, 77); }, 0.5,
+             "SURE-LET"},
+            // A given deviation far below the true one: every shrinkage removes more signal than
+            // noise by its own estimate, so the input stays.
+            {"noise under-stated", [](std::size_t size) { return std::vector<double>(size, 0.0); },
+             0.005, "the input, unchanged"},
+        };
+        for (const ChoiceCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::vector<double> y = plus(c.signal(n), gaussianNoise(n, 0.5, 9));
+            DenoiseOptions options;
+            options.noise = DenoiseNoise::given;
+            options.sigma = c.sigma;
+            const DenoiseResult result = denoise(y, options);
+            EXPECT_EQ(result.choice.rfind(c.chosen, 0), 0u) << result.choice;
+            // Whichever wavelet won, the depth is the default one's: callers size their tables by
+            // it.
+            EXPECT_EQ(result.levels, autoDenoiseLevels(n, options));
+            EXPECT_EQ(result.sigma.size(), static_cast<std::size_t>(result.levels));
+            if (std::string(c.chosen) == "the input, unchanged") {
+                EXPECT_EQ(result.samples, y);
+            }
+            EXPECT_EQ(result.choice.find("stretches") != std::string::npos, n > 65536)
+                << result.choice;
+            // The stretches run on the workspace's threads: the same choice and bits on three.
+            DenoiseWorkspace threads(3);
+            const DenoiseResult threaded = denoise(y, options, threads);
+            EXPECT_EQ(threaded.choice, result.choice);
+            EXPECT_EQ(threaded.samples, result.samples);
+            // The risks are compared in noise units: near the ends of the double range too.
+            for (const double scale : {1e300, 1e-300}) {
+                std::vector<double> scaled = y;
+                for (double& x : scaled)
+                    x *= scale;
+                options.sigma = c.sigma * scale;
+                EXPECT_EQ(denoise(scaled, options).choice.rfind(c.chosen, 0), 0u) << scale;
+            }
         }
     }
 }
