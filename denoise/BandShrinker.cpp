@@ -16,47 +16,14 @@ namespace {
 
 // How many |x| exceed cut, and how many lie within half a unit of it. Counts add up exactly in
 // any order, so parts of a band may be counted apart.
-struct CutCounts {
-    std::size_t above = 0, nearCut = 0;
-};
-
-CutCounts countAroundCut(std::span<const double> band, double cut, double unit) {
-    CutCounts counts;
+BandShrinker::Counts countAroundCut(std::span<const double> band, double cut, double unit) {
+    BandShrinker::Counts counts;
     for (const double x : band) {
         const double magnitude = std::fabs(x);
         counts.above += magnitude > cut ? 1 : 0;
         counts.nearCut += std::fabs(magnitude - cut) <= 0.5 * unit ? 1 : 0;
     }
     return counts;
-}
-
-// sum f'(x) over the band for a thresholding function at cut, unit the noise deviation. Hard and
-// soft give counts (f' is 0 or 1), garrote a sum in index order.
-double thresholdedDivergence(DenoiseThresholding function, std::span<const double> band, double cut,
-                             double unit, WorkerPool* pool) {
-    if (function == DenoiseThresholding::garrote) {
-        double degrees = 0.0;
-        for (const double x : band)
-            if (std::fabs(x) > cut)
-                degrees += 1.0 + cut * cut / (x * x);
-        return degrees;
-    }
-    constexpr std::size_t leastPart = 1 << 15;
-    const std::size_t parts = RangeParts::count(pool, band.size(), leastPart);
-    std::vector<CutCounts> partCounts(parts);
-    RangeParts::run(pool, band.size(), parts,
-                    [&](std::size_t k, std::size_t first, std::size_t end) {
-                        partCounts[k] = countAroundCut(band.subspan(first, end - first), cut, unit);
-                    });
-    CutCounts counts;
-    for (const CutCounts& part : partCounts) {
-        counts.above += part.above;
-        counts.nearCut += part.nearCut;
-    }
-    const auto degrees = static_cast<double>(counts.above);
-    return function == DenoiseThresholding::hard
-               ? degrees + cut * static_cast<double>(counts.nearCut) / unit
-               : degrees;
 }
 
 // The threshold the options give the level: its own entry, else the one for every level.
@@ -114,21 +81,74 @@ BandShrinker::BandShrinker(const DenoiseOptions& options, int level, std::span<c
     }
 }
 
+bool BandShrinker::fitCounts() const {
+    return sigma != 0.0 && rule != DenoiseRule::block && !posteriorMedian &&
+           rule != DenoiseRule::sureLet && function != DenoiseThresholding::garrote;
+}
+
+BandShrinker::Counts BandShrinker::countPart(std::span<const double> part, double scale) const {
+    return countAroundCut(part, t * scale, sigma * scale);
+}
+
 void BandShrinker::fit(std::span<const double> band, double scale, WorkerPool* pool) {
+    Counts counted;
+    if (fitCounts()) {
+        constexpr std::size_t leastPart = 1 << 15;
+        const std::size_t parts = RangeParts::count(pool, band.size(), leastPart);
+        std::vector<Counts> partCounts(parts);
+        RangeParts::run(pool, band.size(), parts,
+                        [&](std::size_t k, std::size_t first, std::size_t end) {
+                            partCounts[k] = countPart(band.subspan(first, end - first), scale);
+                        });
+        for (const Counts& part : partCounts) {
+            counted.above += part.above;
+            counted.nearCut += part.nearCut;
+        }
+    } else {
+        fitPart(band, 0, band.size(), scale);
+    }
+    finishFit(counted, band.size(), scale);
+}
+
+// Garrote's f' is a real sum, added in index order; SURE-LET reads every stride-th value.
+void BandShrinker::fitPart(std::span<const double> part, std::size_t first, std::size_t size,
+                           double scale) {
+    if (sigma == 0.0)
+        return;
+    const double cut = t * scale;
+    if (rule == DenoiseRule::sureLet) {
+        const std::size_t stride = SureLet::stride(size);
+        for (std::size_t i = (first + stride - 1) / stride * stride; i < first + part.size();
+             i += stride)
+            sampled.push_back(part[i - first]);
+    } else if (function == DenoiseThresholding::garrote && rule != DenoiseRule::block &&
+               !posteriorMedian) {
+        for (const double x : part)
+            if (std::fabs(x) > cut)
+                partDivergence += 1.0 + cut * cut / (x * x);
+    }
+}
+
+void BandShrinker::finishFit(const Counts& counted, std::size_t size, double scale) {
     if (sigma == 0.0) {
         // Without noise a given threshold's jumps have no density to be counted in.
-        freedom =
-            manual ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(band.size());
+        freedom = manual ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(size);
         return;
     }
     const double unit = sigma * scale;
     if (rule == DenoiseRule::block || posteriorMedian) {
         freedom = std::numeric_limits<double>::quiet_NaN();
     } else if (rule == DenoiseRule::sureLet) {
-        let.emplace(band, unit);
+        let.emplace(sampled, unit, size);
         freedom = let->divergence();
+        sampled = {};
+    } else if (function == DenoiseThresholding::garrote) {
+        freedom = partDivergence;
     } else {
-        freedom = thresholdedDivergence(function, band, t * scale, unit, pool);
+        const auto degrees = static_cast<double>(counted.above);
+        freedom = function == DenoiseThresholding::hard
+                      ? degrees + t * scale * static_cast<double>(counted.nearCut) / unit
+                      : degrees;
     }
 }
 

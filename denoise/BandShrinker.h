@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace wshrink {
 
@@ -36,6 +37,19 @@ public:
     void fit(std::span<const double> band, double scale, WorkerPool* pool = nullptr);
     double degrees() const { return freedom; }
 
+    // fit() for a band of `size` values that comes in parts (a long signal's band is never whole
+    // in memory), then finishFit: the same result as fit() over the whole band. Where the fit is
+    // a count (hard and soft with noise), countPart counts a part, on any thread and in any
+    // order, and finishFit takes the parts' counts added; otherwise fitPart takes each part
+    // in index order, `first` the index of its first value, and finishFit takes no counts.
+    struct Counts {
+        std::size_t above = 0, nearCut = 0;
+    };
+    bool fitCounts() const;
+    Counts countPart(std::span<const double> part, double scale) const;
+    void fitPart(std::span<const double> part, std::size_t first, std::size_t size, double scale);
+    void finishFit(const Counts& counted, std::size_t size, double scale);
+
     void shrink(std::span<double> band, double scale, std::size_t phases) const;
 
     // The thresholding function of a rule given none: hard for universal, soft for the others.
@@ -52,6 +66,9 @@ private:
     std::optional<EmpiricalBayes> model;
     std::optional<SureLet> let;
     double freedom = 0.0;
+    // What fitPart gathers: garrote's divergence, in index order; SURE-LET's sampled values.
+    double partDivergence = 0.0;
+    std::vector<double> sampled;
 };
 
 } // namespace wshrink

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -71,7 +72,7 @@ double levelSigma(const DenoiseOptions& options, std::size_t j, std::span<const 
 }
 
 // Level `level`'s rule, recording sigma_j and t_j; none for a level left out, which keeps every
-// coefficient (its degrees are recorded too).
+// coefficient (its degrees are its count).
 std::optional<BandShrinker> levelShrinker(const DenoiseOptions& options, int level,
                                           std::span<const double> estimate, double sigma,
                                           std::size_t signalLength, std::size_t count,
@@ -79,7 +80,6 @@ std::optional<BandShrinker> levelShrinker(const DenoiseOptions& options, int lev
     result.sigma.push_back(sigma);
     if (options.treatLevels &&
         (level < options.treatLevels->first || level > options.treatLevels->second)) {
-        result.degrees.push_back(static_cast<double>(count));
         result.threshold.push_back(0.0);
         return std::nullopt;
     }
@@ -88,13 +88,12 @@ std::optional<BandShrinker> levelShrinker(const DenoiseOptions& options, int lev
     return shrinker;
 }
 
-// Fits the shrinker to the values of the band that its statistics read, recording the degrees
-// of freedom of a band of `count` decimated coefficients.
-void fitLevel(BandShrinker& shrinker, std::span<const double> fitted, double scale,
-              std::size_t count, WorkerPool* pool, DenoiseResult& result) {
-    shrinker.fit(fitted, scale, pool);
-    result.degrees.push_back(shrinker.degrees() * static_cast<double>(count) /
-                             static_cast<double>(fitted.size()));
+// The degrees of freedom of a band of `count` decimated coefficients whose shrinker was fitted to
+// `fitted` values of it; a level left out keeps every coefficient.
+double levelDegrees(const std::optional<BandShrinker>& shrinker, std::size_t count,
+                    std::size_t fitted) {
+    return shrinker ? shrinker->degrees() * static_cast<double>(count) / static_cast<double>(fitted)
+                    : static_cast<double>(count);
 }
 
 // Estimates and shrinks the detail bands in place, finest first, recording sigma_j and t_j. A
@@ -125,13 +124,16 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
         std::optional<BandShrinker> shrinker =
             levelShrinker(options, level, estimate, sigma, lengths.signal, count, result);
+        const std::span<double> band = detail[j];
+        const std::span<double> fitted =
+            stationary ? band.first(std::min(band.size(), lengths.signal)) : band;
+        if (shrinker)
+            shrinker->fit(fitted, scale, pool);
+        result.degrees.push_back(levelDegrees(shrinker, count, fitted.size()));
         if (!shrinker)
             continue;
-        const std::span<double> band = detail[j];
         const auto n = static_cast<long long>(band.size());
         const auto keep = static_cast<long long>(lengths.signal);
-        fitLevel(*shrinker, stationary ? band.first(std::min(band.size(), lengths.signal)) : band,
-                 scale, count, pool, result);
         const long long before = StationaryTransform::reach(level, taps, n);
         if (!stationary || options.rule == DenoiseRule::block || keep + before >= n) {
             shrinkBand(*shrinker, options, band, scale, phases, pool);
@@ -185,44 +187,134 @@ bool computesWindow(const DenoiseOptions& options, std::size_t n, int levels, in
                static_cast<long long>(n);
 }
 
-// The stationary denoiser of the symmetric boundary over the signal's own outputs: the bands
-// where they read them, each fitted on its first N coefficients and shrunk where it is kept.
+// A level of the symmetric stationary pass: its rule, and whether it shrinks each run of the band
+// as the forward computes it (the rule's fit is a count that the runs make, or it was fitted in a
+// first pass).
+struct WindowLevel {
+    double scale = 1.0;
+    std::size_t phases = 1, count = 1;
+    std::optional<BandShrinker> shrinker;
+    bool shrunkWhileComputed = false;
+    std::atomic<std::size_t> above{0}, nearCut{0};
+};
+
+// The finest band's shift 0 in decimated units, for the MAD.
+std::vector<double> finestShiftZero(std::span<const double> signal, const WaveletFilter& filter,
+                                    WorkerPool* pool) {
+    std::vector<double> shiftZero;
+    StationaryTransform::finestShiftZero(signal, filter, shiftZero, pool);
+    const double scale = stationaryUnit(1);
+    for (double& x : shiftZero)
+        x /= scale;
+    return shiftZero;
+}
+
+// The levels' rules, all known before the forward: sigma is given or the finest band's MAD.
+std::vector<WindowLevel> windowLevels(std::span<const double> signal, const WaveletFilter& filter,
+                                      int levels, const DenoiseOptions& options, WorkerPool* pool,
+                                      DenoiseResult& result) {
+    const std::size_t n = signal.size();
+    std::vector<WindowLevel> plan(static_cast<std::size_t>(levels));
+    const std::vector<double> shiftZero = options.noise == DenoiseNoise::mad
+                                              ? finestShiftZero(signal, filter, pool)
+                                              : std::vector<double>{};
+    double finest = 0.0;
+    for (std::size_t j = 0; j < plan.size(); ++j) {
+        WindowLevel& level = plan[j];
+        const int number = static_cast<int>(j) + 1;
+        level.scale = stationaryUnit(number);
+        level.phases = std::min(std::size_t{1} << number, 2 * n);
+        // Half of the period's ceil(2N / phases) shift-0 coefficients, as shrinkDetails counts.
+        level.count = std::max<std::size_t>(1, (2 * n + level.phases - 1) / level.phases / 2);
+        const double sigma = levelSigma(options, j, shiftZero, finest);
+        level.shrinker = levelShrinker(options, number, {}, sigma, n, level.count, result);
+        level.shrunkWhileComputed = level.shrinker && level.shrinker->fitCounts();
+    }
+    return plan;
+}
+
+// The stationary denoiser of the symmetric boundary over the signal's own outputs, a window of
+// them at a time on a long signal: each band computed where they read it, fitted on its first N
+// coefficients and shrunk where it is kept, in the run just computed where it can be. A rule
+// fitted on real sums (garrote, SURE-LET) over several windows reads its band in a first pass of
+// the forward alone, in index order, so that every window count gives the same bits.
 DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilter& filter,
                                int levels, const DenoiseOptions& options,
                                DenoiseWorkspace& workspace) {
     WorkerPool* pool = workspace.pool();
     StationaryBands& bands = workspace.bands;
     const std::size_t n = signal.size();
-    const Lengths lengths = {n, 2 * n};
-    std::vector<double> shiftZero;
-    double finest = 0.0;
-    if (options.noise == DenoiseNoise::mad) {
-        StationaryTransform::finestShiftZero(signal, filter, shiftZero, pool);
-        const double scale = stationaryUnit(1);
-        for (double& x : shiftZero)
-            x /= scale;
-    }
-    StationaryTransform::forwardWindow(signal, filter, levels, 0, static_cast<long long>(n), bands,
-                                       pool);
     DenoiseResult result;
-    for (std::size_t j = 0; j < bands.detail.size(); ++j) {
-        const int level = static_cast<int>(j) + 1;
-        const double scale = stationaryUnit(level);
-        const std::size_t phases = std::min(std::size_t{1} << level, lengths.transform);
-        // Half of the period's ceil(2N / phases) shift-0 coefficients, as shrinkDetails counts.
-        const std::size_t count = std::max<std::size_t>(1, (lengths.transform + phases - 1) /
-                                                               phases * n / lengths.transform);
-        const double sigma = levelSigma(options, j, shiftZero, finest);
-        std::optional<BandShrinker> shrinker =
-            levelShrinker(options, level, {}, sigma, n, count, result);
-        if (!shrinker)
-            continue;
-        const std::span<double> band = bands.detail[j];
-        fitLevel(*shrinker, band.last(n), scale, count, pool, result);
-        shrinkBand(*shrinker, options, band, scale, phases, pool);
+    std::vector<WindowLevel> plan = windowLevels(signal, filter, levels, options, pool, result);
+    const std::size_t most = std::max<std::size_t>(1, workspace.windowOutputs);
+    const std::size_t windows = n > 2 * most ? (n + most - 1) / most : 1;
+    const auto bound = [&](std::size_t k) { return static_cast<long long>(n * k / windows); };
+    const auto fitKept = [&](WindowLevel& level, std::size_t j, long long first) {
+        const std::span<const double> band = bands.detail[j];
+        const auto kept = static_cast<std::size_t>(bound(first + 1) - bound(first));
+        level.shrinker->fitPart(band.last(kept), static_cast<std::size_t>(bound(first)), n,
+                                level.scale);
+    };
+    const auto fittedInOrder = [](const WindowLevel& level) {
+        return level.shrinker && !level.shrinker->fitCounts();
+    };
+    if (windows > 1 && std::any_of(plan.begin(), plan.end(), fittedInOrder)) {
+        for (std::size_t k = 0; k < windows; ++k) {
+            StationaryTransform::forwardWindow(signal, filter, levels, bound(k), bound(k + 1),
+                                               bands, pool);
+            for (std::size_t j = 0; j < plan.size(); ++j)
+                if (fittedInOrder(plan[j]))
+                    fitKept(plan[j], j, static_cast<long long>(k));
+        }
+        for (WindowLevel& level : plan)
+            if (fittedInOrder(level)) {
+                level.shrinker->finishFit({}, n, level.scale);
+                level.shrunkWhileComputed = true;
+            }
     }
+    const int taps = filter.length();
+    const StationaryTransform::BandVisitor shrinkRun = [&](int number, long long first,
+                                                           std::span<double> run) {
+        WindowLevel& level = plan[static_cast<std::size_t>(number - 1)];
+        if (!level.shrunkWhileComputed)
+            return;
+        if (level.shrinker->fitCounts()) {
+            // The band's first R_j values lie before the window's outputs.
+            const long long before =
+                StationaryTransform::reach(number, taps, StationaryTransform::unbounded);
+            const auto skip = static_cast<std::size_t>(
+                std::clamp<long long>(before - first, 0, static_cast<long long>(run.size())));
+            const BandShrinker::Counts counts =
+                level.shrinker->countPart(run.subspan(skip), level.scale);
+            level.above += counts.above;
+            level.nearCut += counts.nearCut;
+        }
+        level.shrinker->shrink(run, level.scale, level.phases);
+    };
     result.samples.resize(n);
-    StationaryTransform::inverseWindow(bands, filter, result.samples, pool);
+    for (std::size_t k = 0; k < windows; ++k) {
+        StationaryTransform::forwardWindow(signal, filter, levels, bound(k), bound(k + 1), bands,
+                                           pool, &shrinkRun);
+        for (std::size_t j = 0; j < plan.size(); ++j) {
+            WindowLevel& level = plan[j];
+            if (!level.shrinker || level.shrunkWhileComputed)
+                continue;
+            fitKept(level, j, static_cast<long long>(k));
+            level.shrinker->finishFit({}, n, level.scale);
+            shrinkBand(*level.shrinker, options, bands.detail[j], level.scale, level.phases, pool);
+        }
+        StationaryTransform::inverseWindow(
+            bands, filter,
+            std::span<double>(result.samples)
+                .subspan(static_cast<std::size_t>(bound(k)),
+                         static_cast<std::size_t>(bound(k + 1) - bound(k))),
+            pool);
+    }
+    for (WindowLevel& level : plan) {
+        if (level.shrinker && level.shrinker->fitCounts())
+            level.shrinker->finishFit({level.above, level.nearCut}, n, level.scale);
+        result.degrees.push_back(levelDegrees(level.shrinker, level.count, n));
+    }
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "denoise/StationaryTransform.h"
 
+#include "parallel/RangeParts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -32,6 +34,10 @@ std::vector<FilterStep::Term> spacedTerms(const std::vector<double>& taps, int i
         terms.push_back({taps[k], input, sign * (spacing * static_cast<long long>(k) % n)});
     return terms;
 }
+
+// Outputs of a detail band computed and visited together: the run, its sources and V_j's outputs
+// stay in the second-level cache while the visitor changes them.
+constexpr long long visitedRun = 8192;
 
 // The inverse's terms of a level at spacing s: tap k's low-pass term, then its high-pass one, k
 // rising, at offsets -(s k mod n).
@@ -130,7 +136,8 @@ void StationaryTransform::inverse(StationaryBands& bands, const WaveletFilter& f
 
 void StationaryTransform::forwardWindow(std::span<const double> signal, const WaveletFilter& filter,
                                         int levels, long long first, long long end,
-                                        StationaryBands& bands, WorkerPool* pool) {
+                                        StationaryBands& bands, WorkerPool* pool,
+                                        const BandVisitor* visit) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const int taps = filter.length();
     const long long outputs = end - first, top = reach(levels, taps, unbounded);
@@ -149,16 +156,34 @@ void StationaryTransform::forwardWindow(std::span<const double> signal, const Wa
         high.resize(static_cast<std::size_t>(outputs + r));
         const long long spacing = spacingOf(j - 1, unbounded);
         const std::vector<FilterStep::Term> lowTerms = spacedTerms(h, 0, spacing, unbounded, 1);
-        // W_j's positions in one step with V_j's (the kernel loads each entry once for both),
-        // then V_j's further ones on either side.
-        FilterStep step;
-        step.inputs[0] = input;
-        step.length = length;
-        step.boundary = boundary;
-        step.base = first - r - origin;
-        step.channels = {{lowTerms, low.data() + (top - r), outputs + r},
-                         {spacedTerms(g, 0, spacing, unbounded, 1), high.data(), outputs + r}};
-        step.run(bands.steps, pool);
+        // W_j's positions with V_j's (the kernel loads each entry once for both), in runs that
+        // the visitor sees while they are in the cache, then V_j's further ones on either side.
+        const std::vector<FilterStep::Term> highTerms = spacedTerms(g, 0, spacing, unbounded, 1);
+        const long long count = outputs + r;
+        const std::size_t parts =
+            RangeParts::count(pool, static_cast<std::size_t>(count), 2 * visitedRun);
+        if (bands.parts.size() < parts)
+            bands.parts.resize(parts);
+        RangeParts::run(
+            pool, static_cast<std::size_t>(count), parts,
+            [&](std::size_t k, std::size_t partFirst, std::size_t partEnd) {
+                for (auto b = static_cast<long long>(partFirst);
+                     b < static_cast<long long>(partEnd); b += visitedRun) {
+                    const long long e = std::min(b + visitedRun, static_cast<long long>(partEnd));
+                    FilterStep step;
+                    step.inputs[0] = input;
+                    step.length = length;
+                    step.boundary = boundary;
+                    step.base = first - r - origin + b;
+                    step.channels = {{lowTerms, low.data() + (top - r + b), e - b},
+                                     {highTerms, high.data() + b, e - b}};
+                    step.run(bands.parts[k]);
+                    if (visit)
+                        (*visit)(j, b,
+                                 std::span<double>(high).subspan(static_cast<std::size_t>(b),
+                                                                 static_cast<std::size_t>(e - b)));
+                }
+            });
         runSpan(input, length, boundary, origin, lowTerms, start, first - r, low.data(),
                 bands.steps, pool);
         runSpan(input, length, boundary, origin, lowTerms, end, end + top - r,

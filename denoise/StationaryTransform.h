@@ -3,6 +3,7 @@
 #include "filters/WaveletFilter.h"
 #include "transform/FilterStep.h"
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct StationaryBands {
     std::vector<double> approximation; // V_J
     std::vector<double> scratch;       // the transforms' working level, no meaning between calls
     FilterStep::Workspace steps;       // the steps' buffers, no meaning between calls
+    std::vector<FilterStep::Workspace> parts; // the same for each part run at the same time
 };
 
 class StationaryTransform {
@@ -57,9 +59,14 @@ public:
     // (end - first + R_j values), bands.approximation[i] = V_J at first - R_J + i (end - first +
     // R_J values), with R_j = reach(j, L, unbounded). The same bits as forward() over the
     // period at those positions.
+    // A visitor, where given, sees each run of a detail band's values as soon as they are
+    // computed, on the thread that computed them, and may change them: level j, the run's first
+    // index in bands.detail[j - 1], the run. Runs do not overlap and together cover the band once;
+    // their order across threads is not fixed.
+    using BandVisitor = std::function<void(int level, long long first, std::span<double> run)>;
     static void forwardWindow(std::span<const double> signal, const WaveletFilter& filter,
                               int levels, long long first, long long end, StationaryBands& bands,
-                              WorkerPool* pool = nullptr);
+                              WorkerPool* pool = nullptr, const BandVisitor* visit = nullptr);
     // The outputs [first, end) of the window's bands (forwardWindow's layout) into out, which
     // holds end - first samples; the same bits as inverse(). Works in bands.scratch and in
     // bands.approximation, which then hold no meaning.

@@ -33,12 +33,20 @@ struct Quadratic {
 } // namespace
 
 SureLet::SureLet(std::span<const double> band, double noiseUnit) : unit(noiseUnit) {
+    fit(band, stride(band.size()), band.size());
+}
+
+SureLet::SureLet(std::span<const double> sampled, double noiseUnit, std::size_t size)
+    : unit(noiseUnit) {
+    fit(sampled, 1, size);
+}
+
+void SureLet::fit(std::span<const double> values, std::size_t step, std::size_t size) {
     Quadratic q{};
     double slopeFar = 0.0, slopeNear = 0.0;
-    const std::size_t stride = (band.size() + fitLimit - 1) / fitLimit;
     std::size_t fitted = 0;
-    for (std::size_t i = 0; i < band.size(); i += stride, ++fitted) {
-        const double v = band[i] / unit;
+    for (std::size_t i = 0; i < values.size(); i += step, ++fitted) {
+        const double v = values[i] / unit;
         const double e = kernel(v);
         const double far = v * (1.0 - e), near = v * e;
         const double nearSlope = e * (1.0 - v * v / 6.0);
@@ -51,7 +59,7 @@ SureLet::SureLet(std::span<const double> band, double noiseUnit) : unit(noiseUni
         slopeNear += nearSlope;
     }
     if (q.m11 + q.m22 == 0.0) {
-        degrees = static_cast<double>(band.size());
+        degrees = static_cast<double>(size);
         return;
     }
     q.c1 -= slopeFar;
@@ -82,8 +90,8 @@ SureLet::SureLet(std::span<const double> band, double noiseUnit) : unit(noiseUni
             b2 = second;
         }
     }
-    degrees = (b1 * slopeFar + b2 * slopeNear) * static_cast<double>(band.size()) /
-              static_cast<double>(fitted);
+    degrees =
+        (b1 * slopeFar + b2 * slopeNear) * static_cast<double>(size) / static_cast<double>(fitted);
 }
 
 template <typename Real> Real SureLet::shrunk(Real x) const {

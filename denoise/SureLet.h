@@ -28,6 +28,10 @@ public:
 
     // Fits b to the band; unit > 0 is the noise deviation in the band's units.
     SureLet(std::span<const double> band, double unit);
+    // The same fit from the values it reads of a band of `size` values, every stride(size)-th
+    // from the first, for a band never whole in memory.
+    SureLet(std::span<const double> sampled, double unit, std::size_t size);
+    static std::size_t stride(std::size_t size) { return (size + fitLimit - 1) / fitLimit; }
 
     double operator()(double x) const;
     // Every value of the band through operator(), two at a time (the same bits).
@@ -39,6 +43,8 @@ public:
 
 private:
     template <typename Real> Real shrunk(Real x) const;
+    // Fits to values[0], values[step], ... of a band of `size` values.
+    void fit(std::span<const double> values, std::size_t step, std::size_t size);
 
     double unit;
     double b1 = 1.0;

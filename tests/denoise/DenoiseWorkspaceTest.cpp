@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 using namespace wshrink;
@@ -32,6 +34,13 @@ const Method methods[] = {
     {"cycle spinning, 3 shifts, bayes", 3, DenoiseBoundary::symmetric, DenoiseRule::bayes},
 };
 
+std::vector<std::uint64_t> bitsOf(const std::vector<double>& values) {
+    std::vector<std::uint64_t> bits;
+    for (const double x : values)
+        bits.push_back(std::bit_cast<std::uint64_t>(x));
+    return bits;
+}
+
 TEST(DenoiseWorkspaceTest, ThreadsGiveTheBitsOfOneThreadSignalAfterSignal) {
     DenoiseWorkspace one, four(4);
     EXPECT_EQ(four.threads(), 4);
@@ -54,6 +63,7 @@ TEST(DenoiseWorkspaceTest, ThreadsGiveTheBitsOfOneThreadSignalAfterSignal) {
             EXPECT_EQ(shared.samples, plain.samples);
             EXPECT_EQ(shared.sigma, plain.sigma);
             EXPECT_EQ(shared.threshold, plain.threshold);
+            EXPECT_EQ(bitsOf(shared.degrees), bitsOf(plain.degrees)); // NaN for some rules
         }
     }
 }

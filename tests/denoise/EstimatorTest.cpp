@@ -237,6 +237,7 @@ TEST(NoiseEstimateTest, ReadsTheNoiseWhereSignalFillsPartOfTheFinestBand) {
         const NoiseEstimate estimate = NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric);
         EXPECT_NEAR(estimate.sigma, sigma, 0.1 * sigma);
         EXPECT_EQ(estimate.source, c.source);
+        EXPECT_FALSE(estimate.heavyTailed()) << estimate.tailShare;
         if (c.source != NoiseEstimate::Source::mad) {
             EXPECT_GT(estimate.mad, 1.5 * sigma);
         }
@@ -248,6 +249,21 @@ TEST(NoiseEstimateTest, ReadsTheNoiseWhereSignalFillsPartOfTheFinestBand) {
     EXPECT_TRUE(NoiseEstimate::of(coloured, filter, DenoiseBoundary::symmetric).maybeColoured());
     const std::vector<double> white = plus(heavisine(n), gaussianNoise(n, sigma, 16));
     EXPECT_FALSE(NoiseEstimate::of(white, filter, DenoiseBoundary::symmetric).maybeColoured());
+
+    // Student-t noise of 3 degrees, z / sqrt(chi^2_3 / 3): its outliers in the quiet stretches
+    // raise sigma above the MAD's reading.
+    std::vector<double> heavy = gaussianNoise(n, 1.0, 17);
+    const std::vector<double> chi[] = {gaussianNoise(n, 1.0, 18), gaussianNoise(n, 1.0, 19),
+                                       gaussianNoise(n, 1.0, 20)};
+    for (std::size_t i = 0; i < n; ++i)
+        heavy[i] *=
+            sigma /
+            std::sqrt((chi[0][i] * chi[0][i] + chi[1][i] * chi[1][i] + chi[2][i] * chi[2][i]) /
+                      3.0);
+    const NoiseEstimate tailed =
+        NoiseEstimate::of(plus(heavisine(n), heavy), filter, DenoiseBoundary::symmetric);
+    EXPECT_TRUE(tailed.heavyTailed()) << tailed.tailShare;
+    EXPECT_DOUBLE_EQ(tailed.sigma, NoiseEstimate::heavyTailFactor * tailed.mad);
 
     // Too short for the sub-bands and the stretches: the MAD alone.
     const std::vector<double> shortNoise = gaussianNoise(100, sigma, 14);
@@ -320,8 +336,11 @@ TEST(NoiseEstimateTest, ModelsColouredNoiseUnderSignalInTheDeepBands) {
         EXPECT_TRUE(taken.levelSigmas.empty());
         EXPECT_NE(taken.source, NoiseEstimate::Source::coloured);
     }
-    // Too few levels to fit: none either.
+    // Too few levels to fit, or too few coefficients in d_3 to read its step: none either.
     EXPECT_TRUE(NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric, 2).levelSigmas.empty());
+    const std::vector<double> shortRecord(y.begin(), y.begin() + 400);
+    EXPECT_TRUE(NoiseEstimate::of(shortRecord, filter, DenoiseBoundary::symmetric, levels - 5)
+                    .levelSigmas.empty());
 }
 
 } // namespace

@@ -213,6 +213,16 @@ const Method methods[] = {
     {"a given threshold", DenoiseRule::universal, {}, 0.7},
 };
 
+DenoiseOptions optionsOf(const Method& method, DenoiseNoise noise) {
+    DenoiseOptions options;
+    options.rule = method.rule;
+    options.thresholding = method.thresholding;
+    options.threshold = method.threshold;
+    options.noise = noise;
+    options.sigma = 0.4;
+    return options;
+}
+
 // Lengths whose pass computes the period's bands (64, and 1001 at full depth) and those whose
 // pass computes the signal's window (1001 at 3 levels, 3001), so both agree with the literal one.
 TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
@@ -222,12 +232,7 @@ TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
         for (const std::optional<int> levels : {std::optional<int>(3), std::optional<int>()})
             for (const Method& method : methods)
                 for (const DenoiseNoise noise : {DenoiseNoise::given, DenoiseNoise::mad}) {
-                    DenoiseOptions options;
-                    options.rule = method.rule;
-                    options.thresholding = method.thresholding;
-                    options.threshold = method.threshold;
-                    options.noise = noise;
-                    options.sigma = 0.4;
+                    DenoiseOptions options = optionsOf(method, noise);
                     options.levels = levels;
                     SCOPED_TRACE(std::string(method.name) + ", " + std::string(nameOf(noise)) +
                                  ", N " + std::to_string(n) + ", " +
@@ -240,6 +245,37 @@ TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
                         EXPECT_EQ(result.degrees, literal.degrees);
                     }
                 }
+    }
+}
+
+// A long signal's pass runs a window of outputs at a time (rules fitted on real sums over a first
+// pass): every window size gives the bits of one window.
+TEST(StationaryPassTest, WindowsOfAnySizeGiveTheBitsOfOne) {
+    DenoiseWorkspace whole, fourThreads(4);
+    for (const std::size_t n : {3001ul, 20011ul}) {
+        const std::vector<double> y = noisy(n, 0.4, 17);
+        for (const Method& method : methods)
+            for (const DenoiseNoise noise : {DenoiseNoise::given, DenoiseNoise::mad}) {
+                DenoiseOptions options = optionsOf(method, noise);
+                options.levels = 4;
+                options.treatLevels = {{1, 3}};
+                const DenoiseResult one = denoise(y, options, whole);
+                for (const std::size_t outputs : {1000ul, 1501ul, 4096ul})
+                    for (DenoiseWorkspace* workspace :
+                         {static_cast<DenoiseWorkspace*>(nullptr), &fourThreads}) {
+                        SCOPED_TRACE(std::string(method.name) + ", " + std::string(nameOf(noise)) +
+                                     ", N " + std::to_string(n) + ", windows of " +
+                                     std::to_string(outputs) + (workspace ? ", 4 threads" : ""));
+                        DenoiseWorkspace single;
+                        DenoiseWorkspace& used = workspace ? *workspace : single;
+                        used.windowOutputs = outputs;
+                        const DenoiseResult windowed = denoise(y, options, used);
+                        used.windowOutputs = whole.windowOutputs;
+                        EXPECT_EQ(windowed.samples, one.samples);
+                        EXPECT_EQ(windowed.degrees, one.degrees);
+                        EXPECT_EQ(windowed.sigma, one.sigma);
+                    }
+            }
     }
 }
 
