@@ -12,7 +12,9 @@ calls sized to take about 0.2 s, the programs interleaved within each round; eac
 time over this program's: the transform alone, and the shrinkage with PyWavelets and numpy.
 
 Then wshrink.denoise (its defaults) of S signals of 10^4 samples along axis -1, with one thread
-and with every core: the speed-up and its share of the core count.
+and with every core: the speed-up and its share of the core count; and wshrink.wavedec +
+waverec of one signal of 2^22 samples on 1, 2, 4, 8 threads and every core, whose levels the
+threads share out.
 """
 
 import argparse
@@ -79,6 +81,7 @@ def main():
             print(f"| 2^{exponent} | {levels} | {name} | {shown:.2f} {unit} | {t / n * 1e9:.2f} "
                   f"| {transform / t:.2f} | {shrinkage / t:.2f} |")
     denoise_scaling(rng, args.signals, args.rounds)
+    transform_scaling(rng, args.rounds)
 
 
 def denoise_scaling(rng, count, rounds):
@@ -95,6 +98,25 @@ def denoise_scaling(rng, count, rounds):
     print(f"denoise, {count} signals of 10^4 samples: one thread {one:.2f} s, {cores} threads "
           f"{every:.2f} s: {one / every:.2f} times the one-thread rate, "
           f"{one / every / cores:.2f} x cores")
+
+
+def transform_scaling(rng, rounds):
+    x = rng.standard_normal(1 << 22)
+    cores = len(os.sched_getaffinity(0))
+    counts = sorted({w for w in (1, 2, 4, 8) if w <= cores} | {cores})
+    times = {w: [] for w in counts}
+    for _ in range(rounds):
+        for workers in counts:
+            times[workers].append(batch_time(lambda: wshrink.waverec(
+                wshrink.wavedec(x, "sym8", workers=workers), "sym8", workers=workers)))
+    one = statistics.median(times[1])
+    print()
+    print("| threads | wavedec+waverec, one signal of 2^22, sym8 | speed-up | x threads |")
+    print("|---|---|---|---|")
+    for workers in counts:
+        t = statistics.median(times[workers])
+        print(f"| {workers} | {t * 1e3:.2f} ms | {one / t:.2f} | {one / t / workers:.2f} |")
+
 
 if __name__ == "__main__":
     main()

@@ -1,20 +1,19 @@
 #include "python/PeriodicDecomposition.h"
 
-#include "python/BorrowedSeries.h"
-#include "transform/FilterBankTransform.h"
 #include "transform/FiniteCheck.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 
 using namespace wshrink;
 
 namespace {
 
-void resizeWork(WaveDWT& transform, int length) {
-    if (transform.work->length != length)
-        transform.work->resize(length);
+// Grown, never shrunk: the buffers of the last signal's length serve the next one.
+double* atLeast(std::vector<double>& buffer, long long size) {
+    if (buffer.size() < static_cast<std::size_t>(size))
+        buffer.resize(static_cast<std::size_t>(size));
+    return buffer.data();
 }
 
 int evenLength(long long n) {
@@ -23,13 +22,12 @@ int evenLength(long long n) {
 
 } // namespace
 
-PeriodicDecomposition::PeriodicDecomposition(std::string_view wavelet)
-    : transform(std::make_unique<FilterBankTransform>(wavelet)) {}
+PeriodicDecomposition::PeriodicDecomposition(std::string_view wavelet) : transform(wavelet) {}
 
 PeriodicDecomposition::~PeriodicDecomposition() = default;
 
 int PeriodicDecomposition::taps() const {
-    return transform->filterLength;
+    return transform.taps();
 }
 
 int PeriodicDecomposition::usualLevels(long long n) const {
@@ -59,69 +57,31 @@ std::vector<int> PeriodicDecomposition::bandLengths(int n, int levels) {
     return lengths;
 }
 
-bool PeriodicDecomposition::decompose(const double* x, int n, std::span<double* const> bands) {
-    const int levels = static_cast<int>(bands.size()) - 1;
-    if (levels > 0 && static_cast<long long>(n) * static_cast<long long>(sizeof(double)) >
-                          WaveFWT::secondLevelCacheBytes)
-        return decomposeApart(x, n, bands);
-    bool finite = true;
-    WSeries& work = *transform->work;
-    std::vector<double> approximation;
-    const double* source = x;
-    int length = n;
-    // Each run takes the levels whose lengths stay even, in place, from one padded start.
-    for (int done = 0; done < levels;) {
-        const int even = evenLength(length);
-        const int run = std::min(levels - done, std::countr_zero(static_cast<unsigned>(even)));
-        if (length == even) {
-            // Level 0 reads the samples where they are.
-            const BorrowedSeries samples(const_cast<double*>(source), length);
-            transform->forward(samples, run);
-        } else {
-            resizeWork(*transform, even);
-            std::copy(source, source + length, work.data);
-            work.data[even - 1] = source[length - 1];
-            transform->level = 0;
-            transform->forwardLevels(run);
-        }
-        // Detail band k of the run is the list's band levels - done - k + 1.
-        std::vector<double*> details(static_cast<std::size_t>(run));
-        for (int k = 1; k <= run; ++k)
-            details[static_cast<std::size_t>(k - 1)] =
-                bands[static_cast<std::size_t>(levels - done - k + 1)];
-        done += run;
-        length = even >> run;
-        approximation.resize(static_cast<std::size_t>(length));
-        double* deepest = done == levels ? bands[0] : approximation.data();
-        finite = layout.split(work.data, even, run, details, deepest) && finite;
-        source = deepest;
-    }
-    if (levels == 0)
-        finite = FiniteCheck::copy(x, n, bands[0]);
-    return finite;
-}
-
 // Level by level, each from the approximation before it: the bands go straight to their arrays.
 // A NaN or an infinity anywhere in x reaches every approximation after it (a product with one is
 // never finite, whatever the tap), so the deepest approximation alone tells whether x may hold
 // one.
-bool PeriodicDecomposition::decomposeApart(const double* x, int n, std::span<double* const> bands) {
+bool PeriodicDecomposition::decompose(const double* x, int n, std::span<double* const> bands,
+                                      WorkerPool* pool) {
     const int levels = static_cast<int>(bands.size()) - 1;
+    if (levels == 0)
+        return FiniteCheck::copy(x, n, bands[0]);
     const double* source = x;
     if (n % 2) {
-        padded.assign(x, x + n);
-        padded.push_back(x[n - 1]);
-        source = padded.data();
+        double* even = atLeast(padded, n + 1);
+        std::copy(x, x + n, even);
+        even[n] = x[n - 1];
+        source = even;
     }
     // Every approximation but the deepest, with room for the sample that pads an odd one.
-    approximations[0].resize(static_cast<std::size_t>(evenLength(n) / 2 + 1));
-    approximations[1].resize(static_cast<std::size_t>(evenLength(n) / 4 + 2));
+    double* const between[2] = {atLeast(approximations[0], evenLength(n) / 2 + 1),
+                                atLeast(approximations[1], evenLength(n) / 4 + 2)};
     int length = n;
     for (int level = 1; level <= levels; ++level) {
         const int half = evenLength(length) / 2;
-        double* approximation = level == levels ? bands[0] : approximations[(level - 1) % 2].data();
-        transform->analyse(source, half, approximation,
-                           bands[static_cast<std::size_t>(levels - level + 1)]);
+        double* approximation = level == levels ? bands[0] : between[(level - 1) % 2];
+        transform.analyse(source, half, approximation,
+                          bands[static_cast<std::size_t>(levels - level + 1)], pool);
         if (level < levels && half % 2)
             approximation[half] = approximation[half - 1];
         source = approximation;
@@ -145,37 +105,20 @@ long long PeriodicDecomposition::rebuiltLength(std::span<const int> lengths) con
     return approximation;
 }
 
+// Level by level from the deepest, each approximation cut to its detail band's length: a
+// non-finite coefficient that a level reads reaches every sample after it, as in decompose().
 bool PeriodicDecomposition::reconstruct(std::span<const double* const> bands,
-                                        std::span<const int> lengths, double* out) {
-    bool finite = true;
+                                        std::span<const int> lengths, double* out,
+                                        WorkerPool* pool) {
     const std::size_t levels = lengths.size() - 1;
-    WSeries& work = *transform->work;
-    std::vector<double> approximation;
+    if (levels == 0)
+        return FiniteCheck::copy(bands[0], lengths[0], out);
     const double* source = bands[0];
-    // Each run rebuilds the levels whose detail bands double from one to the next, in place;
-    // the approximation is cut to its detail band's length where a padded level begins.
-    for (std::size_t k = 1; k <= levels;) {
-        int run = 1;
-        while (k + run <= levels && lengths[k + run] == 2LL * lengths[k + run - 1])
-            ++run;
-        resizeWork(*transform, lengths[k] << run);
-        transform->level = run;
-        transform->computeLevels();
-        // Detail band d of the run is the list's band k + run - d.
-        std::vector<const double*> details(static_cast<std::size_t>(run));
-        for (int d = 1; d <= run; ++d)
-            details[static_cast<std::size_t>(d - 1)] = bands[k + static_cast<std::size_t>(run - d)];
-        finite = layout.merge(details, source, work.length, run, work.data) && finite;
-        k += static_cast<std::size_t>(run);
-        if (k > levels) {
-            // The last level writes the signal where it is wanted.
-            BorrowedSeries signal(out, work.length);
-            transform->rebuild(signal);
-            return finite;
-        }
-        transform->inverseLevels(run);
-        approximation.assign(work.data, work.data + work.length);
-        source = approximation.data();
+    for (std::size_t k = 1; k <= levels; ++k) {
+        const long long half = lengths[k];
+        double* rebuilt = k == levels ? out : atLeast(approximations[k % 2], 2 * half);
+        transform.synthesise(source, bands[k], half, rebuilt, pool);
+        source = rebuilt;
     }
-    return FiniteCheck::copy(source, lengths[0], out);
+    return FiniteCheck::all(out, 2LL * lengths[levels]);
 }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "transform/BandLayout.h"
+#include "transform/FilterBankTransform.h"
 
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace wshrink {
-class FilterBankTransform;
+class WorkerPool;
 } // namespace wshrink
 
 // The multilevel decomposition of PyWavelets' wavedec / waverec with mode "periodization", over
-// the engine's periodic transform of any wavelet that WaveletFilter names.
+// the engine's periodic filter bank (FilterBankTransform) of any wavelet that WaveletFilter names.
 //
 // A level splits a signal of n samples into ceil(n / 2) approximation and as many detail
 // coefficients; an odd n is first made even by repeating its last sample. Bands are listed as
@@ -21,16 +20,12 @@ class FilterBankTransform;
 // bands hold; an approximation one longer than the detail band beside it (a padded level) loses
 // its last coefficient first.
 //
-// Levels whose lengths stay even run in place in one work series, as the engine lays them out
-// (transform/WaveDWT.h); a padded level starts a new run. A decomposition of a signal beyond the
-// engine's lane chain (WaveFWT::secondLevelCacheBytes) runs each level from the approximation
-// before it into arrays of its own instead (WaveFWT::analyse), with no pass to take the bands out
-// of the in-place layout: at 2^20 samples that took a tenth off wavedec; within the chain's reach
-// the in-place levels cost fewer instructions. Every
-// level that the engine's step can take needs at least 2 * order samples after padding: deeper
-// requests are refused, not wrapped around more than once. The coefficients are the engine's,
-// summed in its order, so they match PyWavelets to rounding (and to the difference of the two
-// filter tables).
+// Each level runs from the approximation before it into arrays of its own, the bands straight
+// into theirs; a pool shares each level's blocks of outputs out, with the same bits for any thread
+// count. Every level that the engine's step can take needs at least 2 * order samples after
+// padding: deeper requests are refused, not wrapped around more than once. The coefficients are
+// the engine's, summed in its order (those of WaveFWT's steps, to the bit), so they match
+// PyWavelets to rounding (and to the difference of the two filter tables).
 class PeriodicDecomposition {
 public:
     // Throws std::invalid_argument naming the wavelet when it is unknown.
@@ -50,7 +45,8 @@ public:
     // Fills bands (bandLengths(n, bands.size() - 1) long each) with the decomposition of x.
     // Precondition: bands.size() - 1 <= deepestLevels(n). Returns whether every coefficient is
     // finite: where one is not, either x holds a NaN or an infinity or a sum overflowed.
-    bool decompose(const double* x, int n, std::span<double* const> bands);
+    bool decompose(const double* x, int n, std::span<double* const> bands,
+                   wshrink::WorkerPool* pool = nullptr);
 
     // The length of the signal that bands of these lengths rebuild, or -1 when the lengths do not
     // fit together (each approximation as long as its detail band, or one longer) or a level
@@ -60,15 +56,12 @@ public:
     // Returns whether every coefficient it read was finite (the bands', and the approximations
     // that it rebuilt on the way, which only overflow can make infinite).
     bool reconstruct(std::span<const double* const> bands, std::span<const int> lengths,
-                     double* out);
+                     double* out, wshrink::WorkerPool* pool = nullptr);
 
 private:
-    bool decomposeApart(const double* x, int n, std::span<double* const> bands);
-
-    std::unique_ptr<wshrink::FilterBankTransform> transform;
-    wshrink::BandLayout layout;
-    // Kept from call to call by decomposeApart(): the approximations between the levels, and an
-    // odd signal padded to even.
+    wshrink::FilterBankTransform transform;
+    // Kept from call to call: the approximations between the levels, and an odd signal padded to
+    // even.
     std::vector<double> approximations[2];
     std::vector<double> padded;
 };

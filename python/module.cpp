@@ -5,6 +5,7 @@
 
 #include "denoise/Denoise.h"
 #include "filters/WaveletFilter.h"
+#include "parallel/WorkerPool.h"
 #include "platform/ReadCheck.h"
 #include "platform/TextModeReader.h"
 #include "platform/TextModeWriter.h"
@@ -24,9 +25,12 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,6 +83,33 @@ WSymlet& symletOf(int order) {
     return *kept;
 }
 
+// Runs task(first, end, pool) over the rows as runRows() shares them out, where the rows, fewer
+// than the threads, share the rest out within each signal through the pool (a thread per 2^16
+// samples at most, as denoise does); work for one thread runs here, with no pool, as a short
+// signal's call would spend a tenth of its time setting threads up. The transforms write no
+// diagnostic lines, and their bits do not depend on the split.
+void runRowsOnPools(long long rows, long long samples, int threads,
+                    const std::function<void(long long, long long, WorkerPool*)>& task) {
+    const int perRow = static_cast<int>(std::clamp<long long>(
+        std::min<long long>(threads / std::max(rows, 1LL), samples >> 16), 1, threads));
+    if (perRow == 1 && (threads == 1 || rows == 1)) {
+        task(0, rows, nullptr);
+        return;
+    }
+    runRows(rows, threads, [&](long long first, long long end) {
+        WorkerPool pool(perRow);
+        task(first, end, &pool);
+    });
+}
+
+// The threads for `rows` signals of n samples; a single short signal takes one, without counting
+// the cores (a system call, a twentieth of a short signal's call).
+int transformThreads(long long workers, long long rows, long long n) {
+    if (workers == -1 && rows == 1 && n < (2LL << 16))
+        return 1;
+    return SampleArray::threadCount(workers);
+}
+
 py::array shrinkLayersPy(py::handle x, long long order, long long layers, double parameter,
                          std::optional<long long> samples, int axis, long long workers) {
     const int k = SampleArray::bounded(order, "order", 2, 30);
@@ -123,7 +154,7 @@ py::array shrinkLayersPy(py::handle x, long long order, long long layers, double
 }
 
 py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long long> levels,
-                   int axis) {
+                   int axis, long long workers) {
     PeriodicDecomposition& decomposition = decompositionOf(wavelet);
     const py::array_t<double> in = SampleArray::withAxisLast(SampleArray::real(x, "x"), axis);
     const int n = SampleArray::signalLength(in.shape(in.ndim() - 1));
@@ -139,20 +170,30 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
         warn(PyExc_UserWarning, "Level value of " + std::to_string(depth) +
                                     " is too high: all coefficients will experience boundary "
                                     "effects.");
-    SampleArray::requireMemory(SampleArray::workingSamples(in.size() / n, n, 1));
+    const long long rows = in.size() / n;
+    const int threads = transformThreads(workers, rows, n);
+    SampleArray::requireMemory(SampleArray::workingSamples(rows, n, threads));
     const std::vector<int> lengths = PeriodicDecomposition::bandLengths(n, depth);
     std::vector<py::array_t<double>> bands;
-    for (int length : lengths)
+    std::vector<double*> bandData;
+    for (int length : lengths) {
         bands.emplace_back(SampleArray::shapeWithLast(in, length));
-    std::vector<double*> rowBands(bands.size());
-    bool finite = true;
+        bandData.push_back(bands.back().mutable_data());
+    }
+    const double* source = in.data();
+    std::atomic<bool> finite = true;
     {
         const WithoutGil unlocked(in.size());
-        for (long long r = 0; r < in.size() / n; ++r) {
-            for (std::size_t b = 0; b < bands.size(); ++b)
-                rowBands[b] = bands[b].mutable_data() + r * lengths[b];
-            finite = decomposition.decompose(in.data() + r * n, n, rowBands) && finite;
-        }
+        runRowsOnPools(rows, n, threads, [&](long long first, long long end, WorkerPool* pool) {
+            PeriodicDecomposition& own = decompositionOf(wavelet);
+            std::vector<double*> rowBands(bandData.size());
+            for (long long r = first; r < end; ++r) {
+                for (std::size_t b = 0; b < bandData.size(); ++b)
+                    rowBands[b] = bandData[b] + r * lengths[b];
+                if (!own.decompose(source + r * n, n, rowBands, pool))
+                    finite = false;
+            }
+        });
     }
     // A NaN or an infinity in x leaves one in the coefficients, which the copies out have
     // looked for: only then is x searched for it (a sum that overflowed passes).
@@ -164,7 +205,7 @@ py::list wavedecPy(py::handle x, const std::string& wavelet, std::optional<long 
     return out;
 }
 
-py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
+py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis, long long workers) {
     PeriodicDecomposition& decomposition = decompositionOf(wavelet);
     if (!py::isinstance<py::list>(coeffs) && !py::isinstance<py::tuple>(coeffs))
         throw py::type_error("coeffs must be a list of arrays, as wavedec returns");
@@ -190,20 +231,28 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis) {
             " (each approximation as long as the detail band after it or one longer, every level "
             "at least " +
             std::to_string(decomposition.taps()) + " samples)");
-    SampleArray::requireMemory(
-        SampleArray::workingSamples(bands[0].size() / lengths[0], length, 1));
+    const long long rows = bands[0].size() / lengths[0];
+    const int threads = transformThreads(workers, rows, length);
+    SampleArray::requireMemory(SampleArray::workingSamples(rows, length, threads));
     py::array_t<double> out(SampleArray::shapeWithLast(bands[0], length));
-    std::vector<const double*> rowBands(bands.size());
-    bool finite = true;
+    std::vector<const double*> bandData;
+    for (const py::array_t<double>& band : bands)
+        bandData.push_back(band.data());
+    double* result = out.mutable_data();
+    std::atomic<bool> finite = true;
     {
         const WithoutGil unlocked(out.size());
-        for (long long r = 0; r < out.size() / length; ++r) {
-            for (std::size_t b = 0; b < bands.size(); ++b)
-                rowBands[b] = bands[b].data() + r * lengths[b];
-            finite =
-                decomposition.reconstruct(rowBands, lengths, out.mutable_data() + r * length) &&
-                finite;
-        }
+        runRowsOnPools(rows, length, threads,
+                       [&](long long first, long long end, WorkerPool* pool) {
+                           PeriodicDecomposition& own = decompositionOf(wavelet);
+                           std::vector<const double*> rowBands(bandData.size());
+                           for (long long r = first; r < end; ++r) {
+                               for (std::size_t b = 0; b < bandData.size(); ++b)
+                                   rowBands[b] = bandData[b] + r * lengths[b];
+                               if (!own.reconstruct(rowBands, lengths, result + r * length, pool))
+                                   finite = false;
+                           }
+                       });
     }
     // The copies in have looked at every coefficient: only then are the bands searched.
     if (!finite)
@@ -316,11 +365,11 @@ a copy); the engine's diagnostic lines are issued as EngineWarning.)";
           R"(The engine's denoise on float64 arrays; wshrink.denoise documents and wraps it.)");
 
     m.def("wavedec", &wavedecPy, py::arg("x"), py::arg("wavelet"), py::arg("levels") = py::none(),
-          py::kw_only(), py::arg("axis") = -1,
+          py::kw_only(), py::arg("axis") = -1, py::arg("workers") = -1,
           R"(The engine's wavedec on float64 arrays; wshrink.wavedec documents and wraps it.)");
 
     m.def("waverec", &waverecPy, py::arg("coeffs"), py::arg("wavelet"), py::kw_only(),
-          py::arg("axis") = -1,
+          py::arg("axis") = -1, py::arg("workers") = -1,
           R"(The engine's waverec on float64 arrays; wshrink.waverec documents and wraps it.)");
 
     m.def("read_ascii", &readAsciiPy, py::arg("path"), py::arg("samples") = py::none(),

@@ -25,26 +25,30 @@ long long reflected(long long t, long long n) {
     return r < n ? r : period - 1 - r;
 }
 
-// to[j] = x~[first + j * stride] for j < count.
+// x~[t] for a t outside 0 .. length - 1.
+double extended(const FilterStep& p, const double* x, long long t) {
+    const long long n = p.length;
+    if (p.boundary == FilterStep::Boundary::periodic)
+        return x[(t % n + n) % n];
+    if (p.boundary == FilterStep::Boundary::symmetric)
+        return x[reflected(t, n)];
+    return 0.0;
+}
+
+// to[j] = x~[first + j * stride] for j < count: the entries before the input, those within it as
+// a plain copy, and those past it.
 void gather(const FilterStep& p, const double* x, long long first, long long stride,
             long long count, double* to) {
     const long long n = p.length;
-    if (first >= 0 && first + (count - 1) * stride < n) {
-        for (long long j = 0; j < count; ++j)
-            to[j] = x[first + j * stride];
-        return;
-    }
-    for (long long j = 0; j < count; ++j) {
-        const long long t = first + j * stride;
-        if (t >= 0 && t < n)
-            to[j] = x[t];
-        else if (p.boundary == FilterStep::Boundary::periodic)
-            to[j] = x[(t % n + n) % n];
-        else if (p.boundary == FilterStep::Boundary::symmetric)
-            to[j] = x[reflected(t, n)];
-        else
-            to[j] = 0.0;
-    }
+    long long j = 0;
+    for (; j < count && first + j * stride < 0; ++j)
+        to[j] = extended(p, x, first + j * stride);
+    const long long t = first + j * stride;
+    const long long within = t < n ? std::min(count, j + (n - 1 - t) / stride + 1) : j;
+    for (; j < within; ++j)
+        to[j] = x[first + j * stride];
+    for (; j < count; ++j)
+        to[j] = extended(p, x, first + j * stride);
 }
 
 // The offsets' extent over every term, and the outputs of the longest channel.

@@ -51,6 +51,8 @@ BAD_INPUT = {
                   "samples must lie within 1 .. 2147483647, not 0"),
     "workers 0": (lambda: wshrink.shrink_layers(SIGNAL, workers=0), ValueError,
                   "workers must be a positive count"),
+    "wavedec workers -2": (lambda: wshrink.wavedec(SIGNAL, "sym2", workers=-2), ValueError,
+                           "workers must be a positive count"),
     "axis 2": (lambda: wshrink.shrink_layers(np.ones((2, 64)), axis=2), np.AxisError, "axis"),
     "levels -1": (lambda: wshrink.wavedec(SIGNAL, "sym2", -1), ValueError,
                   "levels must lie within 0 .."),

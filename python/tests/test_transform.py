@@ -135,3 +135,20 @@ MISFITS = {
 def test_band_lengths_that_no_decomposition_gives_are_refused(case):
     with pytest.raises(ValueError, match="band lengths do not come from one decomposition"):
         wshrink.waverec(MISFITS[case], "sym4")
+
+
+def test_threads_give_the_bits_of_one():
+    rng = np.random.default_rng(3)
+    # One long signal (odd, so that levels pad), whose levels the workers share out, and rows.
+    for x, wavelet in ((rng.standard_normal(2**19 + 3), "sym8"),
+                       (rng.standard_normal((7, 3001)), "db3")):
+        one = wshrink.wavedec(x, wavelet, workers=1)
+        rebuilt = wshrink.waverec(one, wavelet, workers=1)
+        for workers in (3, -1):
+            bands = wshrink.wavedec(x, wavelet, workers=workers)
+            assert all(np.array_equal(a, b) for a, b in zip(bands, one, strict=True)), workers
+            assert np.array_equal(wshrink.waverec(one, wavelet, workers=workers), rebuilt), workers
+    long = rng.standard_normal(2**19)
+    long[400_000] = np.nan
+    with pytest.raises(ValueError, match="x holds NaN at flat index 400000"):
+        wshrink.wavedec(long, "sym4", workers=3)

@@ -364,7 +364,8 @@ def _finite_floats(a: np.ndarray, name: str) -> np.ndarray:
 
 
 def wavedec(x: Samples, wavelet: Any, levels: int | None = None, *, axis: int = -1,
-            mode: str = "periodization", level: int | None = None) -> list[FloatArray]:
+            mode: str = "periodization", level: int | None = None,
+            workers: int = -1) -> list[FloatArray]:
     """Multilevel periodic wavelet decomposition, as pywt.wavedec(x, wavelet, 'periodization').
 
     wavelet: 'haar', 'db1' .. 'db30', 'sym2' .. 'sym30', 'coif1' .. 'coif5', or an object with
@@ -376,6 +377,9 @@ def wavedec(x: Samples, wavelet: Any, levels: int | None = None, *, axis: int = 
     mode: 'periodization' (the engine's periodic transform) or 'symmetric' (PyWavelets'
         default: half-sample symmetric extension, bands of (n + L - 1) // 2 coefficients,
         computed in x's float type); another raises ValueError.
+    workers: threads that share the signals (-1: every core), and with fewer signals than
+        workers each signal's levels ('periodization'); the result is the same for any count.
+        The GIL is released meanwhile.
 
     Returns [cA_levels, cD_levels, ..., cD_1] (float32 for float32 x, else float64). In
     'periodization' a level halves its input, rounding up (an odd length is padded by
@@ -393,19 +397,21 @@ def wavedec(x: Samples, wavelet: Any, levels: int | None = None, *, axis: int = 
         bands = _symmetric.wavedec(moved, *_filters(name), depth)
         return [np.moveaxis(b, -1, axis) for b in bands]
     if not _is_float32(a):
-        return _wshrink.wavedec(a, name, depth, axis=axis)
-    return _in_float32_blocks([a], axis, -1,
-                              lambda blocks: _wshrink.wavedec(blocks[0], name, depth))
+        return _wshrink.wavedec(a, name, depth, axis=axis, workers=workers)
+    return _in_float32_blocks([a], axis, workers,
+                              lambda blocks: _wshrink.wavedec(blocks[0], name, depth,
+                                                              workers=workers))
 
 
 def waverec(coeffs: Sequence[Samples], wavelet: Any, *, axis: int = -1,
-            mode: str = "periodization") -> FloatArray:
+            mode: str = "periodization", workers: int = -1) -> FloatArray:
     """Multilevel periodic wavelet reconstruction, as pywt.waverec(coeffs, wavelet, 'periodization').
 
     coeffs: [cA_n, cD_n, ..., cD_1] as wavedec returns them; an approximation one longer than
         the detail band after it loses its last coefficient first, as in PyWavelets.
     wavelet: a name or an object with one, as for wavedec.
     mode: 'periodization' or 'symmetric', as the bands were made.
+    workers: threads, as for wavedec.
 
     Returns the signal of 2 * len(cD_1) samples along axis in 'periodization' (len(cA_n) for
     a list of one), 2 * len(cD_1) - L + 2 in 'symmetric'; float32 when every band is float32,
@@ -424,13 +430,13 @@ def waverec(coeffs: Sequence[Samples], wavelet: Any, *, axis: int = -1,
     # Only float32 bands of one shape outside axis take the blocks; the engine checks the rest.
     if not (isinstance(coeffs, (list, tuple)) and coeffs and
             all(getattr(c, "dtype", None) == np.float32 for c in coeffs)):
-        return _wshrink.waverec(coeffs, name, axis=axis)
+        return _wshrink.waverec(coeffs, name, axis=axis, workers=workers)
     bands = [np.asarray(c) for c in coeffs]
     same_lead = len({np.moveaxis(b, axis, -1).shape[:-1] for b in bands if b.ndim > 1}) == 1
     if not (all(_is_float32(b) for b in bands) and same_lead):
-        return _wshrink.waverec(bands, name, axis=axis)
-    return _in_float32_blocks(bands, axis, -1,
-                              lambda blocks: [_wshrink.waverec(blocks, name)])[0]
+        return _wshrink.waverec(bands, name, axis=axis, workers=workers)
+    return _in_float32_blocks(bands, axis, workers,
+                              lambda blocks: [_wshrink.waverec(blocks, name, workers=workers)])[0]
 
 
 def threshold(data: Samples, value: float, mode: str = "soft",

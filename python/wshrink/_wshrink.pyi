@@ -59,11 +59,13 @@ def denoise(
     """Blind wavelet denoising of every signal along axis, with the levels' figures on request."""
 
 def wavedec(
-    x: _Samples, wavelet: str, levels: int | None = None, *, axis: int = -1
+    x: _Samples, wavelet: str, levels: int | None = None, *, axis: int = -1, workers: int = -1
 ) -> list[_Float64Array]:
     """Multilevel periodic decomposition: [cA_n, cD_n, ..., cD_1], as pywt.wavedec."""
 
-def waverec(coeffs: Sequence[_Samples], wavelet: str, *, axis: int = -1) -> _Float64Array:
+def waverec(
+    coeffs: Sequence[_Samples], wavelet: str, *, axis: int = -1, workers: int = -1
+) -> _Float64Array:
     """Multilevel periodic reconstruction from wavedec's list, as pywt.waverec."""
 
 def read_ascii(path: _Path, samples: int | None = None) -> _Float64Array:

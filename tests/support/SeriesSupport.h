@@ -5,11 +5,22 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 // The samples of a series, as a vector.
 inline std::vector<double> values(const wshrink::WSeries& s) {
     return {s.data, s.data + s.length};
+}
+
+// n samples drawn uniformly from [-1, 1), the same for the same seed.
+inline std::vector<double> randomSignal(long long n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
+    std::vector<double> x(static_cast<std::size_t>(n));
+    for (double& v : x)
+        v = uniform(random);
+    return x;
 }
 
 // Makes s hold exactly the values x.

@@ -19,15 +19,6 @@ using namespace wshrink;
 
 namespace {
 
-std::vector<double> randomSignal(int n, unsigned seed) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> x(static_cast<std::size_t>(n));
-    for (double& v : x)
-        v = uniform(random);
-    return x;
-}
-
 // Selects an instruction set for the object's lifetime.
 class SelectedIsa {
 public:
