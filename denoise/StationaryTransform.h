@@ -38,9 +38,9 @@ namespace wshrink {
 struct StationaryBands {
     // detail[j - 1] = W_j: N coefficients each, or where forwardWindow computes them.
     std::vector<BandValues> detail;
-    BandValues approximation; // V_J
-    BandValues scratch;       // the transforms' working level, no meaning between calls
-    FilterStep::Workspace steps;       // the steps' buffers, no meaning between calls
+    BandValues approximation;    // V_J
+    BandValues scratch;          // the transforms' working level, no meaning between calls
+    FilterStep::Workspace steps; // the steps' buffers, no meaning between calls
     std::vector<FilterStep::Workspace> parts; // the same for each part run at the same time
 };
 
