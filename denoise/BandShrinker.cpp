@@ -162,8 +162,7 @@ void BandShrinker::shrink(std::span<double> band, double scale, std::size_t phas
         for (double& x : band)
             x = unit * model->posteriorMedian(x / unit);
     } else if (let) {
-        for (double& x : band)
-            x = (*let)(x);
+        let->shrink(band);
     } else {
         const double cut = t * scale;
         for (double& x : band)

@@ -23,7 +23,9 @@ namespace wshrink {
 //                       part of that band; where the readings of bands 1 to 3 step up as
 //                       coloured noise makes them, sigma_j = min(t_1 s_j(phi) / s_1(phi), t_j):
 //                       s_j(phi) an AR(1) process's deviation in band j, phi fitted to bands
-//                       1 to 3, t_j band j's least of MAD and quietest stretches
+//                       1 to 3, t_j band j's least of MAD and quietest stretches; every
+//                       sigma_j 1.2 times that where the finest band's quiet stretches have
+//                       heavy tails (more than 0.5 % beyond 4 sigma)
 //            mad        sigma_j = sigma = median |d_1| / 0.6745 over the finest band d_1
 //            levelMad   sigma_j = median |d_j| / 0.6745 over band j itself
 //            given      sigma_j = DenoiseOptions::levelSigmas[j - 1] where given, else

@@ -37,6 +37,11 @@ constexpr double colouredStep3 = 1.3;
 constexpr double phiLargest = 0.85;
 constexpr int phiSteps = 100;
 constexpr int fittedLevels = 3;
+// Heavy tails are counted beyond 4 sigma (NoiseEstimate::heavyTailShare).
+constexpr double heavyTailReach = 4.0;
+// Fewer coefficients in d_3 read the steps too roughly (a MAD's spread is 1.166 / sqrt(m)): a
+// rough short series stepped up like coloured noise.
+constexpr std::size_t smallestFittedBand = 64;
 
 // The share of the MAD below which a reading is taken: 0.9 at most, and 3 of its standard
 // deviations below 1.
@@ -64,21 +69,28 @@ double packetReading(const std::vector<double>& band, const WaveletFilter& filte
     return least / (1.0 - leastOfFourSpread / std::sqrt(static_cast<double>(size)));
 }
 
+// The MAD of each whole block of 32, from a selection of its two middle magnitudes: the same order
+// statistics as medianAbsoluteDeviation, whose bucket pass costs far more on so few values (and a
+// whole sort twice as much as the selection).
+std::vector<double> blockDeviations(const std::vector<double>& band) {
+    std::vector<double> deviations(band.size() / blockSize);
+    std::array<double, blockSize> magnitudes{};
+    const auto middle = magnitudes.begin() + blockSize / 2;
+    for (std::size_t b = 0; b < deviations.size(); ++b) {
+        for (std::size_t i = 0; i < blockSize; ++i)
+            magnitudes[i] = std::fabs(band[b * blockSize + i]);
+        std::nth_element(magnitudes.begin(), middle, magnitudes.end());
+        const double below = *std::max_element(magnitudes.begin(), middle);
+        deviations[b] = 0.5 * (below + *middle) / 0.6745;
+    }
+    return deviations;
+}
+
 double localReading(const std::vector<double>& band) {
     const std::size_t blocks = band.size() / blockSize;
     if (blocks < fewestBlocks)
         return INFINITY;
-    // Each block's MAD from a sort of its 32 magnitudes: the same order statistics as
-    // medianAbsoluteDeviation, whose bucket pass costs far more on so few values.
-    std::vector<double> deviations(blocks);
-    std::array<double, blockSize> magnitudes{};
-    for (std::size_t b = 0; b < blocks; ++b) {
-        for (std::size_t i = 0; i < blockSize; ++i)
-            magnitudes[i] = std::fabs(band[b * blockSize + i]);
-        std::sort(magnitudes.begin(), magnitudes.end());
-        const double median = 0.5 * (magnitudes[blockSize / 2 - 1] + magnitudes[blockSize / 2]);
-        deviations[b] = median / 0.6745;
-    }
+    std::vector<double> deviations = blockDeviations(band);
     // The quantile between the order statistics of ranks floor(p (b - 1)) and the next.
     const double position = blockQuantile * static_cast<double>(blocks - 1);
     const auto rank = static_cast<std::ptrdiff_t>(position);
@@ -87,6 +99,29 @@ double localReading(const std::vector<double>& band) {
     std::nth_element(deviations.begin(), at, deviations.end());
     const double next = *std::min_element(at + 1, deviations.end());
     return (*at + fraction * (next - *at)) / blockQuantileMean;
+}
+
+// The share of the coefficients of the quieter half of the band's blocks (MAD at most the blocks'
+// median MAD) beyond heavyTailReach times sigma or the block's own MAD, whichever is larger (a
+// signal that fills every block, a tone, widens its blocks without tails); 0 for fewer than 8
+// blocks or sigma 0.
+double tailShareOf(const std::vector<double>& band, double sigma) {
+    std::vector<double> deviations = blockDeviations(band);
+    if (deviations.size() < fewestBlocks || !(sigma > 0.0))
+        return 0.0;
+    std::vector<double> ordered = deviations;
+    const auto middle = ordered.begin() + static_cast<std::ptrdiff_t>(ordered.size() / 2);
+    std::nth_element(ordered.begin(), middle, ordered.end());
+    std::size_t beyond = 0, count = 0;
+    for (std::size_t b = 0; b < deviations.size(); ++b) {
+        if (deviations[b] > *middle)
+            continue;
+        const double reach = heavyTailReach * std::max(sigma, deviations[b]);
+        for (std::size_t i = 0; i < blockSize; ++i)
+            beyond += std::fabs(band[b * blockSize + i]) > reach;
+        count += blockSize;
+    }
+    return static_cast<double>(beyond) / static_cast<double>(count);
 }
 
 // A band's reading that colour within it does not lower: the least of its MAD and its quietest
@@ -130,6 +165,16 @@ std::vector<double> autocorrelation(const std::vector<double>& taps) {
     return c;
 }
 
+// Whether the model's deviations of levels 4 .. J, scaled to the finest reading, stay within each
+// band's quietest stretches where the band has enough blocks to read them.
+bool belowQuietStretches(const std::vector<double>& model, double finest,
+                         const std::vector<std::vector<double>>& detail) {
+    for (std::size_t j = fittedLevels; j < model.size(); ++j)
+        if (finest * model[j] / model[0] > localReading(detail[j]))
+            return false;
+    return true;
+}
+
 } // namespace
 
 // The autocovariance r(m) = phi^|m| goes down the filter bank: each approximation's from the one
@@ -165,8 +210,9 @@ std::vector<double> NoiseEstimate::autoregressiveDeviations(double phi, const Wa
 
 void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& detail,
                                      const WaveletFilter& filter, int levels) {
-    if (levels < fittedLevels)
+    if (levels < fittedLevels || detail[fittedLevels - 1].size() < smallestFittedBand)
         return;
+
     std::array<double, fittedLevels> readings{};
     for (std::size_t j = 0; j < readings.size(); ++j)
         readings[j] = timeReading(detail[j]);
@@ -189,6 +235,11 @@ void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& det
             phi = tried;
         }
     }
+    // The deeper bands' quietest stretches hold at least the noise: phi comes down until the
+    // model stays below every one of them.
+    while (phi > 0.0 &&
+           !belowQuietStretches(autoregressiveDeviations(phi, filter, levels), readings[0], detail))
+        phi = std::max(0.0, phi - phiLargest / phiSteps);
     const std::vector<double> model = autoregressiveDeviations(phi, filter, levels);
     const double scale = readings[0] / model[0];
     for (std::size_t j = 0; j < model.size(); ++j)
@@ -221,6 +272,12 @@ NoiseEstimate NoiseEstimate::of(std::span<const double> samples, const WaveletFi
         estimate.source = Source::local;
     }
     estimate.fitColouredModel(bands.detail, filter, levels);
+    estimate.tailShare = tailShareOf(band, estimate.sigma);
+    if (estimate.heavyTailed()) {
+        estimate.sigma *= NoiseEstimate::heavyTailFactor;
+        for (double& deviation : estimate.levelSigmas)
+            deviation *= NoiseEstimate::heavyTailFactor;
+    }
     return estimate;
 }
 
@@ -238,19 +295,27 @@ std::string NoiseEstimate::description() const {
     std::string text = "sigma " + number("%e", sigma) + " from " + nameOf(source);
     switch (source) {
     case Source::mad:
-        return text + ", which reads the same in every part: reliable unless signal fills it";
+        text += ", which reads the same in every part: reliable unless signal fills it";
+        break;
     case Source::coloured:
         text +=
             " (phi " + number("%.3f", phi) + "), the deviation of each level, the finest first:";
         for (const double deviation : levelSigmas)
             text.append(" ").append(number("%.4g", deviation));
-        return text + "; reliable where the signal leaves the three finest bands to the noise";
+        text += "; reliable where the signal leaves the three finest bands to the noise";
+        break;
     case Source::packet:
     case Source::local:
+        text += ": the whole band's MAD reads " + number("%.2f", 1.0 / ratio()) +
+                " times that, so signal fills part of it; less reliable";
         break;
     }
-    return text + ": the whole band's MAD reads " + number("%.2f", 1.0 / ratio()) +
-           " times that, so signal fills part of it; less reliable";
+    if (heavyTailed())
+        text += "; heavy-tailed: " + number("%.1f", 100.0 * tailShare) +
+                " % of its quiet stretches lie beyond 4 times the MAD's reading (Gaussian noise: "
+                "about 0.01 %), so it is taken " +
+                number("%.1f", heavyTailFactor) + " times that";
+    return text;
 }
 
 std::string NoiseEstimate::caution() const {

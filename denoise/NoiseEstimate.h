@@ -39,30 +39,50 @@ namespace wshrink {
 // finest scales (about a quarter of its white-noise cases). maybeColoured() cannot tell the two.
 //
 // Coloured noise, modelled: with t_j = min(MAD, local) of band d_j (a time reading: colour within
-// a band lowers the packet reading, not these), where t_2 > 1.4 t_1 and t_3 > 1.3 t_2 the noise is
-// taken as AR(1), x_i = phi x_{i-1} + e_i, whose level deviations s_j(phi) (unit variance,
-// autoregressiveDeviations) grow level by level and level off at sqrt((1 + phi) / (1 - phi)). A
-// rough signal with white noise rarely steps up twice (its roughness sits at one scale); AR(1)
-// noise with phi = 0.8 steps 1.64 and 1.79. phi in [0, 0.85], on a grid of 0.0085, minimises
-//   sum_{j=2,3} (log(t_j / t_1) - log(s_j(phi) / s_1(phi)))^2
-// and level j's deviation is min(t_1 s_j(phi) / s_1(phi), t_j): the model carries the noise into
-// the deep bands, where signal fills the readings, and a reading below the model bounds it.
-// sigma is then level 1's; levelSigmas holds every level's (empty where the noise is taken as
-// white). (Gates and the bound on phi chosen on the tune half of bench/quality's real suite.)
+// a band lowers the packet reading, not these), where t_2 > 1.4 t_1 and t_3 > 1.3 t_2 and d_3 has
+// at least 64 coefficients, the noise is taken as AR(1), x_i = phi x_{i-1} + e_i, whose level
+// deviations s_j(phi) (unit variance, autoregressiveDeviations) grow level by level and level off
+// at sqrt((1 + phi) / (1 - phi)). A rough signal with white noise rarely steps up twice (its
+// roughness sits at one scale); AR(1) noise with phi = 0.8 steps 1.64 and 1.79. phi in
+// [0, 0.85], on a grid of 0.0085, minimises
+//   sum_{j=2,3} (log(t_j / t_1) - log(s_j(phi) / s_1(phi)))^2,
+// then comes down, a grid step at a time, until t_1 s_j(phi) / s_1(phi) lies below the local
+// reading of every deeper band that has one (its quietest stretches hold at least the noise).
+// Level j's deviation is min(t_1 s_j(phi) / s_1(phi), t_j): the model carries the noise into the
+// deep bands, where signal fills the readings, and a reading below the model bounds it. sigma is
+// then level 1's; levelSigmas holds every level's (empty where the noise is taken as white).
+// (Gates, the smallest d_3 and the bound on phi chosen on the tune half of bench/quality's real
+// suite.) A short rough series can still step up like AR(1) noise and then loses signal in its
+// deep bands: description() says that the estimate rests on the three finest bands.
+//
+// Heavy tails: tailShare is the share of the coefficients of d_1's quieter half of blocks of 32
+// (MAD at most the blocks' median MAD) beyond 4 times sigma or the block's own MAD, whichever is
+// larger. Gaussian noise leaves about 0.01 % there, Student-t(3) noise about 2 %; a signal that
+// fills a block raises its MAD and mostly leaves the quieter half. Above 0.5 % the noise is
+// heavy-tailed: its MAD reads the body and not the outliers (for t(3) the deviation is 1.53 times
+// the MAD's reading), which universal thresholds and SURE-LET would keep as signal, and sigma
+// (and every level's deviation) is taken 1.2 times the reading. (Share and factor chosen on the
+// tune half of bench/quality's real suite.)
 struct NoiseEstimate {
     enum class Source { mad, packet, local, coloured };
 
     static constexpr double colouredRatio = 1.3;
+    static constexpr double heavyTailShare = 0.005;
+    static constexpr double heavyTailFactor = 1.2;
 
     double sigma = 0.0;
     double mad = 0.0;
     Source source = Source::mad;
     double coarserRatio = 1.0;
+    // The share of the finest band's quiet stretches beyond 4 sigma, sigma read before the
+    // factor.
+    double tailShare = 0.0;
     std::vector<double> levelSigmas; // levels 1 .. J, the finest first; empty for white noise
     double phi = 0.0;                // the AR(1) model's, 0 for white noise
 
     double ratio() const { return mad > 0.0 ? sigma / mad : 1.0; }
     bool maybeColoured() const { return coarserRatio > colouredRatio; }
+    bool heavyTailed() const { return tailShare > heavyTailShare; }
 
     // At least 2 finite samples (denoise checks them first); levels: the J that the denoiser
     // runs, which the samples allow (maxDenoiseLevels), below 3 for no coloured model.

@@ -1,5 +1,7 @@
 #include "denoise/SureLet.h"
 
+#include "denoise/SureLetKernel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,7 +11,7 @@ namespace wshrink {
 namespace {
 
 double kernel(double v) {
-    return std::exp(-v * v / 12.0);
+    return SureLetKernel::at(v);
 }
 
 // b' M b - 2 c' b for the symmetric 2 x 2 M = (m11 m12; m12 m22).
@@ -92,10 +94,26 @@ void SureLet::fit(std::span<const double> values, std::size_t step, std::size_t 
         (b1 * slopeFar + b2 * slopeNear) * static_cast<double>(size) / static_cast<double>(fitted);
 }
 
-double SureLet::operator()(double x) const {
-    const double v = x / unit;
-    const double e = kernel(v);
+template <typename Real> Real SureLet::shrunk(Real x) const {
+    const Real v = x / unit;
+    const Real e = SureLetKernel::at(v);
     return unit * v * (b1 * (1.0 - e) + b2 * e);
+}
+
+double SureLet::operator()(double x) const {
+    return shrunk(x);
+}
+
+void SureLet::shrink(std::span<double> band) const {
+    using Pair = SureLetKernel::Pair;
+    std::size_t i = 0;
+    for (; i + 1 < band.size(); i += 2) {
+        const Pair shrunkPair = shrunk(Pair{band[i], band[i + 1]});
+        band[i] = shrunkPair[0];
+        band[i + 1] = shrunkPair[1];
+    }
+    if (i < band.size())
+        band[i] = shrunk(band[i]);
 }
 
 } // namespace wshrink

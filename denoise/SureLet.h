@@ -7,7 +7,7 @@ namespace wshrink {
 
 // Luisier, Blu and Unser's SURE-LET shrinkage of one detail band: a linear expansion of two
 // thresholding functions whose weights minimise Stein's unbiased risk estimate. In noise units
-// v = x / unit, e(v) = exp(-v^2 / 12):
+// v = x / unit, e(v) = exp(-v^2 / 12) (computed as denoise/SureLetKernel.h says):
 //
 //   theta(v)  = b1 v (1 - e(v)) + b2 v e(v)
 //   theta'(v) = b1 + (b2 - b1) e(v) (1 - v^2 / 6)
@@ -34,12 +34,15 @@ public:
     static std::size_t stride(std::size_t size) { return (size + fitLimit - 1) / fitLimit; }
 
     double operator()(double x) const;
+    // Every value of the band through operator(), two at a time (the same bits).
+    void shrink(std::span<double> band) const;
     // sum theta'(v) over the fitted values: the shrinkage's degrees of freedom.
     double divergence() const { return degrees; }
     double farWeight() const { return b1; }
     double nearWeight() const { return b2; }
 
 private:
+    template <typename Real> Real shrunk(Real x) const;
     // Fits to values[0], values[step], ... of a band of `size` values.
     void fit(std::span<const double> values, std::size_t step, std::size_t size);
 

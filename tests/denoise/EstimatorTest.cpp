@@ -3,6 +3,7 @@
 #include "denoise/DenoiseWorkspace.h"
 #include "denoise/NoiseEstimate.h"
 #include "denoise/SureLet.h"
+#include "denoise/SureLetKernel.h"
 #include "tests/denoise/DenoiseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,37 @@ TEST(SureLetTest, KeepsAZeroBandAndStrongCoefficientsAndRemovesPureNoise) {
     const SureLet drop(gaussianNoise(1 << 14, 2.0, 6), 2.0);
     EXPECT_NEAR(drop(1.0), 0.0, 0.1);
     EXPECT_NEAR(drop(-3.0), 0.0, 0.3);
+}
+
+// The kernel exp(-v^2 / 12) to a few units in the last place wherever exp gives a normal number,
+// and at least exp(-708) beyond; two at a time the same bits as one at a time, and a band shrunk
+// in pairs the same bits as value by value (odd lengths too).
+TEST(SureLetTest, TheKernelIsExpAndPairsGiveTheBitsOfSingleValues) {
+    const double values[] = {0.0,  1e-300, 1e-8, 0.3,  1.0,  -1.0, 2.5,    3.4641016151377544,
+                             7.25, -13.0,  40.0, 91.9, 92.2, 1e3,  -1e150, 1e300};
+    for (const double v : values) {
+        SCOPED_TRACE(v);
+        const double exact = std::exp(-v * v / 12.0);
+        const double kernel = SureLetKernel::at(v);
+        if (exact >= std::exp(-708.0)) {
+            EXPECT_NEAR(kernel / exact, 1.0, 1e-15);
+        } else {
+            EXPECT_EQ(kernel, SureLetKernel::at(std::sqrt(12.0 * 708.0)));
+            EXPECT_GT(kernel, 0.0);
+        }
+        const SureLetKernel::Pair pair = SureLetKernel::at(SureLetKernel::Pair{v, -v / 3});
+        EXPECT_EQ(pair[0], kernel);
+        EXPECT_EQ(pair[1], SureLetKernel::at(-v / 3));
+    }
+    // Every entry of the kernel's table of 2^(j / 32) and every rounding of the reduction.
+    for (double v = 0.0; v < 92.0; v += 0.00731)
+        ASSERT_NEAR(SureLetKernel::at(v) / std::exp(-v * v / 12.0), 1.0, 1e-15) << v;
+    const std::vector<double> band = gaussianNoise(1001, 2.0, 8);
+    const SureLet let(band, 1.5);
+    std::vector<double> shrunk = band;
+    let.shrink(shrunk);
+    for (std::size_t i = 0; i < band.size(); ++i)
+        ASSERT_EQ(shrunk[i], let(band[i])) << i;
 }
 
 // Stein's risk, averaged over noise draws, is the mean squared error of the estimate where the
@@ -205,6 +237,7 @@ TEST(NoiseEstimateTest, ReadsTheNoiseWhereSignalFillsPartOfTheFinestBand) {
         const NoiseEstimate estimate = NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric);
         EXPECT_NEAR(estimate.sigma, sigma, 0.1 * sigma);
         EXPECT_EQ(estimate.source, c.source);
+        EXPECT_FALSE(estimate.heavyTailed()) << estimate.tailShare;
         if (c.source != NoiseEstimate::Source::mad) {
             EXPECT_GT(estimate.mad, 1.5 * sigma);
         }
@@ -216,6 +249,21 @@ TEST(NoiseEstimateTest, ReadsTheNoiseWhereSignalFillsPartOfTheFinestBand) {
     EXPECT_TRUE(NoiseEstimate::of(coloured, filter, DenoiseBoundary::symmetric).maybeColoured());
     const std::vector<double> white = plus(heavisine(n), gaussianNoise(n, sigma, 16));
     EXPECT_FALSE(NoiseEstimate::of(white, filter, DenoiseBoundary::symmetric).maybeColoured());
+
+    // Student-t noise of 3 degrees, z / sqrt(chi^2_3 / 3): its outliers in the quiet stretches
+    // raise sigma above the MAD's reading.
+    std::vector<double> heavy = gaussianNoise(n, 1.0, 17);
+    const std::vector<double> chi[] = {gaussianNoise(n, 1.0, 18), gaussianNoise(n, 1.0, 19),
+                                       gaussianNoise(n, 1.0, 20)};
+    for (std::size_t i = 0; i < n; ++i)
+        heavy[i] *=
+            sigma /
+            std::sqrt((chi[0][i] * chi[0][i] + chi[1][i] * chi[1][i] + chi[2][i] * chi[2][i]) /
+                      3.0);
+    const NoiseEstimate tailed =
+        NoiseEstimate::of(plus(heavisine(n), heavy), filter, DenoiseBoundary::symmetric);
+    EXPECT_TRUE(tailed.heavyTailed()) << tailed.tailShare;
+    EXPECT_DOUBLE_EQ(tailed.sigma, NoiseEstimate::heavyTailFactor * tailed.mad);
 
     // Too short for the sub-bands and the stretches: the MAD alone.
     const std::vector<double> shortNoise = gaussianNoise(100, sigma, 14);
@@ -288,8 +336,11 @@ TEST(NoiseEstimateTest, ModelsColouredNoiseUnderSignalInTheDeepBands) {
         EXPECT_TRUE(taken.levelSigmas.empty());
         EXPECT_NE(taken.source, NoiseEstimate::Source::coloured);
     }
-    // Too few levels to fit: none either.
+    // Too few levels to fit, or too few coefficients in d_3 to read its step: none either.
     EXPECT_TRUE(NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric, 2).levelSigmas.empty());
+    const std::vector<double> shortRecord(y.begin(), y.begin() + 400);
+    EXPECT_TRUE(NoiseEstimate::of(shortRecord, filter, DenoiseBoundary::symmetric, levels - 5)
+                    .levelSigmas.empty());
 }
 
 } // namespace
