@@ -90,6 +90,21 @@ BandShrinker::Counts BandShrinker::countPart(std::span<const double> part, doubl
     return countAroundCut(part, t * scale, sigma * scale);
 }
 
+// Each value is read once for its count and its thresholded value, as the fused pass needs.
+BandShrinker::Counts BandShrinker::countAndShrink(std::span<double> part, double scale) const {
+    const double cut = t * scale, half = 0.5 * (sigma * scale);
+    Counts counts;
+    const bool soft = function == DenoiseThresholding::soft;
+    for (double& x : part) {
+        const double magnitude = std::fabs(x);
+        const bool kept = magnitude > cut;
+        counts.above += kept ? 1 : 0;
+        counts.nearCut += std::fabs(magnitude - cut) <= half ? 1 : 0;
+        x = !kept ? 0.0 : soft ? std::copysign(magnitude - cut, x) : x;
+    }
+    return counts;
+}
+
 void BandShrinker::fit(std::span<const double> band, double scale, WorkerPool* pool) {
     Counts counted;
     if (fitCounts()) {

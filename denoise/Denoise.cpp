@@ -103,9 +103,9 @@ double levelDegrees(const std::optional<BandShrinker>& shrinker, std::size_t cou
 // A stationary band is shrunk only where the inverse of the signal's samples reads it, the first
 // N coefficients and the reach before them (StationaryTransform::inverse): the rest is never read.
 // The block rule shrinks all of it, as its factors read their neighbours.
-void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
-                   const DenoiseOptions& options, const Lengths& lengths, DenoiseResult& result,
-                   WorkerPool* pool, int taps = 0) {
+template <typename Band>
+void shrinkDetails(std::vector<Band>& detail, bool stationary, const DenoiseOptions& options,
+                   const Lengths& lengths, DenoiseResult& result, WorkerPool* pool, int taps = 0) {
     double finest = 0.0;
     std::vector<double> shiftZero;
     for (std::size_t j = 0; j < detail.size(); ++j) {
@@ -284,12 +284,14 @@ DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilt
                 StationaryTransform::reach(number, taps, StationaryTransform::unbounded);
             const auto skip = static_cast<std::size_t>(
                 std::clamp<long long>(before - first, 0, static_cast<long long>(run.size())));
+            level.shrinker->shrink(run.first(skip), level.scale, level.phases);
             const BandShrinker::Counts counts =
-                level.shrinker->countPart(run.subspan(skip), level.scale);
+                level.shrinker->countAndShrink(run.subspan(skip), level.scale);
             level.above += counts.above;
             level.nearCut += counts.nearCut;
+        } else {
+            level.shrinker->shrink(run, level.scale, level.phases);
         }
-        level.shrinker->shrink(run, level.scale, level.phases);
     };
     result.samples.resize(n);
     for (std::size_t k = 0; k < windows; ++k) {

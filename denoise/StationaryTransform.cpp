@@ -71,12 +71,12 @@ void StationaryTransform::forward(std::span<const double> signal, const WaveletF
                                   int levels, StationaryBands& bands, WorkerPool* pool) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const auto n = static_cast<long long>(signal.size());
-    std::vector<double>& v = bands.approximation;
-    std::vector<double>& low = bands.scratch;
+    BandValues& v = bands.approximation;
+    BandValues& low = bands.scratch;
     v.assign(signal.begin(), signal.end());
     bands.detail.resize(static_cast<std::size_t>(levels));
     for (int j = 0; j < levels; ++j) {
-        std::vector<double>& high = bands.detail[static_cast<std::size_t>(j)];
+        BandValues& high = bands.detail[static_cast<std::size_t>(j)];
         low.resize(signal.size());
         high.resize(signal.size());
         const long long spacing = spacingOf(j, n);
@@ -141,8 +141,8 @@ void StationaryTransform::forwardWindow(std::span<const double> signal, const Wa
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const int taps = filter.length();
     const long long outputs = end - first, top = reach(levels, taps, unbounded);
-    std::vector<double>& v = bands.approximation;
-    std::vector<double>& low = bands.scratch;
+    BandValues& v = bands.approximation;
+    BandValues& low = bands.scratch;
     bands.detail.resize(static_cast<std::size_t>(levels));
     // V_(j-1) at position origin + i is input[i]; V_0 is x~, read through the signal's boundary.
     const double* input = signal.data();
@@ -150,7 +150,7 @@ void StationaryTransform::forwardWindow(std::span<const double> signal, const Wa
     FilterStep::Boundary boundary = FilterStep::Boundary::symmetric;
     long long origin = 0;
     for (int j = 1; j <= levels; ++j) {
-        std::vector<double>& high = bands.detail[static_cast<std::size_t>(j - 1)];
+        BandValues& high = bands.detail[static_cast<std::size_t>(j - 1)];
         const long long r = reach(j, taps, unbounded), start = first - top;
         low.resize(static_cast<std::size_t>(outputs + 2 * top - r));
         high.resize(static_cast<std::size_t>(outputs + r));
