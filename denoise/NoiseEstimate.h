@@ -101,8 +101,9 @@ struct NoiseEstimate {
     std::string caution() const;
 
 private:
+    // finest: the finest band's time reading, min(MAD, local).
     void fitColouredModel(const std::vector<std::vector<double>>& detail,
-                          const WaveletFilter& filter, int levels);
+                          const WaveletFilter& filter, int levels, double finest);
 };
 
 } // namespace wshrink
