@@ -38,7 +38,7 @@ namespace wshrink {
 // A long signal (past 4 x 16384 samples, the noise given, the stationary transform) is not run
 // whole by every candidate: the risks are those of 4 stretches of 16384 samples spread evenly
 // over it, each denoised within a window of 4096 more samples on either side (with the whole
-// signal's noise and universal threshold, at the depth that every candidate reaches on a window)
+// signal's noise and universal threshold, at most 9 levels deep, where every candidate reaches)
 // and counted on the stretch alone (its change, and the window's other terms in the stretch's
 // share). Only the chosen candidate then runs on the whole signal, or none where the input wins.
 // The stretches run on the workspace's threads; their risks add up in a fixed order.
