@@ -36,7 +36,7 @@ constexpr int stretchLevels = 9;
 
 // One way of denoising that the rule may choose, and what its risk adds to Stein's.
 struct Candidate {
-    std::string rule; // as the choice names it: "universal hard", "SURE-LET"
+    std::string rule; // as the choice names it: "universal hard", "SURE-LET", "BayesShrink soft"
     DenoiseOptions options;
     bool fitsWeights = false; // SURE-LET: its risk pays for the weights it fitted
 };
@@ -116,7 +116,7 @@ std::string number(const char* format, double value) {
 }
 
 // Universal hard with the options' wavelet (and with the default wavelet and depth its
-// neighbours at that depth, where the length allows them), then SURE-LET.
+// neighbours at that depth, where the length allows them), SURE-LET, then BayesShrink soft.
 std::vector<Candidate> candidatesFor(std::size_t n, const DenoiseOptions& options) {
     DenoiseOptions hard = options;
     hard.rule = DenoiseRule::universal;
@@ -136,6 +136,10 @@ std::vector<Candidate> candidatesFor(std::size_t n, const DenoiseOptions& option
     let.rule = DenoiseRule::sureLet;
     let.thresholding.reset();
     candidates.push_back({"SURE-LET", let, true});
+    DenoiseOptions bayes = options;
+    bayes.rule = DenoiseRule::bayes;
+    bayes.thresholding = DenoiseThresholding::soft;
+    candidates.push_back({"BayesShrink soft", bayes});
     return candidates;
 }
 
