@@ -5,8 +5,10 @@
 #include "denoise/ThresholdFunction.h"
 #include "denoise/ThresholdRules.h"
 #include "parallel/RangeParts.h"
+#include "transform/MaskedSelect.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -90,12 +92,36 @@ BandShrinker::Counts BandShrinker::countPart(std::span<const double> part, doubl
     return countAroundCut(part, t * scale, sigma * scale);
 }
 
-// Each value is read once for its count and its thresholded value, as the fused pass needs.
+// Each value is read once for its count and its thresholded value, as the fused pass needs. Two
+// values at a time in the vector unit without a branch (whether |x| > cut is a coin toss near the
+// cut), then the last one on its own; the compares, subtractions and sign copies are the scalar
+// ones, lane by lane, so the counts and values are the same.
 BandShrinker::Counts BandShrinker::countAndShrink(std::span<double> part, double scale) const {
+    using Pair = MaskedSelect::Pair;
+    using Mask = MaskedSelect::Mask;
     const double cut = t * scale, half = 0.5 * (sigma * scale);
-    Counts counts;
     const bool soft = function == DenoiseThresholding::soft;
-    for (double& x : part) {
+    const Mask sign = Mask{} + std::numeric_limits<long long>::min();
+    Mask above{}, nearCut{}; // -1 in a lane for each value counted there
+    std::size_t i = 0;
+    for (; i + 2 <= part.size(); i += 2) {
+        Pair x;
+        std::memcpy(&x, part.data() + i, sizeof x);
+        const Pair magnitude = MaskedSelect::magnitude(x);
+        const Mask kept = magnitude > cut;
+        const Pair excess = magnitude - cut;
+        above += kept;
+        nearCut += MaskedSelect::magnitude(excess) <= half;
+        // Where kept, the excess is positive: its bits with x's sign are copysign(excess, x).
+        const Pair signedExcess = reinterpret_cast<Pair>(reinterpret_cast<Mask>(excess) |
+                                                         (reinterpret_cast<Mask>(x) & sign));
+        const Pair y = MaskedSelect::where(kept, soft ? signedExcess : x);
+        std::memcpy(part.data() + i, &y, sizeof y);
+    }
+    Counts counts{static_cast<std::size_t>(-(above[0] + above[1])),
+                  static_cast<std::size_t>(-(nearCut[0] + nearCut[1]))};
+    for (; i < part.size(); ++i) {
+        double& x = part[i];
         const double magnitude = std::fabs(x);
         const bool kept = magnitude > cut;
         counts.above += kept ? 1 : 0;

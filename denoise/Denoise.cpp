@@ -63,12 +63,13 @@ void takeShiftZero(std::span<const double> band, std::size_t phases, double scal
 // sigma_j as the options take it from level j's estimate; finest holds the finest band's MAD
 // once level 1 has been read.
 double levelSigma(const DenoiseOptions& options, std::size_t j, std::span<const double> estimate,
-                  double& finest) {
+                  double& finest, WorkerPool* pool) {
     if (options.noise == DenoiseNoise::mad && j == 0)
-        finest = medianAbsoluteDeviation(estimate);
+        finest = medianAbsoluteDeviation(estimate, pool);
     if (options.noise == DenoiseNoise::given)
         return j < options.levelSigmas.size() ? options.levelSigmas[j] : options.sigma;
-    return options.noise == DenoiseNoise::levelMad ? medianAbsoluteDeviation(estimate) : finest;
+    return options.noise == DenoiseNoise::levelMad ? medianAbsoluteDeviation(estimate, pool)
+                                                   : finest;
 }
 
 // Level `level`'s rule, recording sigma_j and t_j; none for a level left out, which keeps every
@@ -118,7 +119,7 @@ void shrinkDetails(std::vector<Band>& detail, bool stationary, const DenoiseOpti
             takeShiftZero(detail[j], phases, scale, shiftZero, pool);
             estimate = shiftZero;
         }
-        const double sigma = levelSigma(options, j, estimate, finest);
+        const double sigma = levelSigma(options, j, estimate, finest, pool);
         // The symmetric extension's bands hold each coefficient twice.
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
@@ -204,8 +205,12 @@ std::vector<double> finestShiftZero(std::span<const double> signal, const Wavele
     std::vector<double> shiftZero;
     StationaryTransform::finestShiftZero(signal, filter, shiftZero, pool);
     const double scale = stationaryUnit(1);
-    for (double& x : shiftZero)
-        x /= scale;
+    const std::size_t parts = RangeParts::count(pool, shiftZero.size(), 1 << 16);
+    RangeParts::run(pool, shiftZero.size(), parts,
+                    [&](std::size_t, std::size_t first, std::size_t end) {
+                        for (std::size_t i = first; i < end; ++i)
+                            shiftZero[i] /= scale;
+                    });
     return shiftZero;
 }
 
@@ -226,7 +231,7 @@ std::vector<WindowLevel> windowLevels(std::span<const double> signal, const Wave
         level.phases = std::min(std::size_t{1} << number, 2 * n);
         // Half of the period's ceil(2N / phases) shift-0 coefficients, as shrinkDetails counts.
         level.count = std::max<std::size_t>(1, (2 * n + level.phases - 1) / level.phases / 2);
-        const double sigma = levelSigma(options, j, shiftZero, finest);
+        const double sigma = levelSigma(options, j, shiftZero, finest, pool);
         level.shrinker = levelShrinker(options, number, {}, sigma, n, level.count, result);
         level.shrunkWhileComputed = level.shrinker && level.shrinker->fitCounts();
     }
