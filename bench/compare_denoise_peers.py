@@ -100,11 +100,14 @@ def one_core_round(build, core, min_time):
             "auto": ours[AUTO.format(1)], "auto-texture": ours[AUTO_TEXTURE], **peers}
 
 
-def threads_round(build, isa, min_time):
-    ours = run_benchmark(f"{build}/bench/wshrink_denoise_bench", "denoise/", min_time)
-    transform = run_benchmark(f"{build}/bench/wshrink_bench", "threads:", min_time)
+def threads_round(build, isa, min_time, cores, threads):
+    counts = "|".join(str(t) for t in threads)
+    ours = run_benchmark(f"{build}/bench/wshrink_denoise_bench", f"denoise/.*/threads:({counts})/",
+                         min_time, cores)
+    transform = run_benchmark(f"{build}/bench/wshrink_bench", f"threads:({counts})/", min_time,
+                              cores)
     out = {}
-    for t in THREADS:
+    for t in threads:
         out[("default", t)] = ours[DEFAULT.format(t)]
         out[("decimated", t)] = ours[DECIMATED.format(t)]
         out[("auto", t)] = ours[AUTO.format(t)]
@@ -124,13 +127,19 @@ def main():
     parser.add_argument("--core", type=int, default=os.cpu_count() // 2,
                         help="the core that the one-core runs share")
     parser.add_argument("--min-time", type=float, default=0.5)
+    parser.add_argument("--cores", help="the cores that the thread curve runs on (taskset's "
+                        "list, as 7-10); the thread counts up to their number. Default: all")
     args = parser.parse_args()
     warnings.simplefilter("ignore")
     isa = best_isa(args.build)
+    free = len(os.sched_getaffinity(0)) if args.cores is None else len(
+        {c for part in args.cores.split(",") for c in range(
+            int(part.split("-")[0]), int(part.split("-")[-1]) + 1)})
+    threads = [t for t in THREADS if t <= free]
     one, many = [], []
     for r in range(args.rounds):
         one.append(one_core_round(args.build, args.core, args.min_time))
-        many.append(threads_round(args.build, isa, args.min_time))
+        many.append(threads_round(args.build, isa, args.min_time, args.cores, threads))
     med = {k: statistics.median(r[k] for r in one) for k in one[0]}
     thr = {k: statistics.median(r[k] for r in many) for k in many[0]}
 
@@ -157,17 +166,17 @@ def main():
         print(f"| {name} | {med[ours] * 1e3:.1f} | {med[peer] * 1e3:.1f} | {ratio:.2f} | "
               f">= {want:.0f} |")
 
-    print(f"\nThreads, all cores free to run (median of {args.rounds} rounds), "
-          "speed-up over one thread:\n")
+    print(f"\nThreads, {'cores ' + args.cores if args.cores else 'all cores'} free to run "
+          f"(median of {args.rounds} rounds), speed-up over one thread:\n")
     print("| threads | default 2^20 ms | speed-up | decimated 2^20 ms | speed-up | "
           f"auto 2^20 ms | speed-up | transform 2^24 ({isa}) ms | speed-up |")
     print("|---|---|---|---|---|---|---|---|---|")
-    for t in THREADS:
+    for t in threads:
         cells = []
         for what in ("default", "decimated", "auto", "transform"):
             cells += [f"{thr[(what, t)] * 1e3:.1f}", f"{thr[(what, 1)] / thr[(what, t)]:.2f}"]
         print(f"| {t} | " + " | ".join(cells) + " |")
-    for t in THREADS[1:]:
+    for t in threads[1:]:
         used = min(t, 8)
         goals.append((f"one 2^20 signal on {t} threads", thr[("default", 1)] / thr[("default", t)],
                       0.6 * used))

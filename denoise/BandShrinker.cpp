@@ -5,8 +5,10 @@
 #include "denoise/ThresholdFunction.h"
 #include "denoise/ThresholdRules.h"
 #include "parallel/RangeParts.h"
+#include "transform/MaskedSelect.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -14,14 +16,43 @@ namespace wshrink {
 
 namespace {
 
-// How many |x| exceed cut, and how many lie within half a unit of it. Counts add up exactly in
-// any order, so parts of a band may be counted apart.
-BandShrinker::Counts countAroundCut(std::span<const double> band, double cut, double unit) {
-    BandShrinker::Counts counts;
-    for (const double x : band) {
-        const double magnitude = std::fabs(x);
-        counts.above += magnitude > cut ? 1 : 0;
-        counts.nearCut += std::fabs(magnitude - cut) <= 0.5 * unit ? 1 : 0;
+// How many |x| exceed cut, and how many lie within `half` of it (counts add up exactly in any
+// order, so parts of a band may be counted apart); with Shrink, each value is then thresholded
+// (soft or hard) in the same pass. Two values at a time in the vector unit without a branch
+// (whether |x| > cut is a coin toss near the cut), then the last one on its own; the compares,
+// subtractions and sign copies are the scalar ones, lane by lane, so counts and values are too.
+template <bool Shrink, typename Value>
+BandShrinker::Counts countAroundCut(std::span<Value> part, double cut, double half, bool soft) {
+    using Pair = MaskedSelect::Pair;
+    using Mask = MaskedSelect::Mask;
+    const Mask sign = Mask{} + std::numeric_limits<long long>::min();
+    Mask above{}, nearCut{}; // -1 in a lane for each value counted there
+    std::size_t i = 0;
+    for (; i + 2 <= part.size(); i += 2) {
+        Pair x;
+        std::memcpy(&x, part.data() + i, sizeof x);
+        const Pair magnitude = MaskedSelect::magnitude(x);
+        const Mask kept = magnitude > cut;
+        const Pair excess = magnitude - cut;
+        above += kept;
+        nearCut += MaskedSelect::magnitude(excess) <= half;
+        if constexpr (Shrink) {
+            // Where kept, the excess is positive: its bits with x's sign are copysign(excess, x).
+            const Pair signedExcess = reinterpret_cast<Pair>(reinterpret_cast<Mask>(excess) |
+                                                             (reinterpret_cast<Mask>(x) & sign));
+            const Pair y = MaskedSelect::where(kept, soft ? signedExcess : x);
+            std::memcpy(part.data() + i, &y, sizeof y);
+        }
+    }
+    BandShrinker::Counts counts{static_cast<std::size_t>(-(above[0] + above[1])),
+                                static_cast<std::size_t>(-(nearCut[0] + nearCut[1]))};
+    for (; i < part.size(); ++i) {
+        const double magnitude = std::fabs(part[i]);
+        const bool kept = magnitude > cut;
+        counts.above += kept ? 1 : 0;
+        counts.nearCut += std::fabs(magnitude - cut) <= half ? 1 : 0;
+        if constexpr (Shrink)
+            part[i] = !kept ? 0.0 : soft ? std::copysign(magnitude - cut, part[i]) : part[i];
     }
     return counts;
 }
@@ -87,7 +118,12 @@ bool BandShrinker::fitCounts() const {
 }
 
 BandShrinker::Counts BandShrinker::countPart(std::span<const double> part, double scale) const {
-    return countAroundCut(part, t * scale, sigma * scale);
+    return countAroundCut<false>(part, t * scale, 0.5 * (sigma * scale), false);
+}
+
+BandShrinker::Counts BandShrinker::countAndShrink(std::span<double> part, double scale) const {
+    return countAroundCut<true>(part, t * scale, 0.5 * (sigma * scale),
+                                function == DenoiseThresholding::soft);
 }
 
 void BandShrinker::fit(std::span<const double> band, double scale, WorkerPool* pool) {

@@ -51,6 +51,8 @@ public:
     void finishFit(const Counts& counted, std::size_t size, double scale);
 
     void shrink(std::span<double> band, double scale, std::size_t phases) const;
+    // Where the fit is a count: countPart(part) and shrink(part) in one pass over it.
+    Counts countAndShrink(std::span<double> part, double scale) const;
 
     // The thresholding function of a rule given none: hard for universal, soft for the others.
     static DenoiseThresholding ownFunction(DenoiseRule rule);

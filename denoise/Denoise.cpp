@@ -63,12 +63,13 @@ void takeShiftZero(std::span<const double> band, std::size_t phases, double scal
 // sigma_j as the options take it from level j's estimate; finest holds the finest band's MAD
 // once level 1 has been read.
 double levelSigma(const DenoiseOptions& options, std::size_t j, std::span<const double> estimate,
-                  double& finest) {
+                  double& finest, WorkerPool* pool) {
     if (options.noise == DenoiseNoise::mad && j == 0)
-        finest = medianAbsoluteDeviation(estimate);
+        finest = medianAbsoluteDeviation(estimate, pool);
     if (options.noise == DenoiseNoise::given)
         return j < options.levelSigmas.size() ? options.levelSigmas[j] : options.sigma;
-    return options.noise == DenoiseNoise::levelMad ? medianAbsoluteDeviation(estimate) : finest;
+    return options.noise == DenoiseNoise::levelMad ? medianAbsoluteDeviation(estimate, pool)
+                                                   : finest;
 }
 
 // Level `level`'s rule, recording sigma_j and t_j; none for a level left out, which keeps every
@@ -103,9 +104,9 @@ double levelDegrees(const std::optional<BandShrinker>& shrinker, std::size_t cou
 // A stationary band is shrunk only where the inverse of the signal's samples reads it, the first
 // N coefficients and the reach before them (StationaryTransform::inverse): the rest is never read.
 // The block rule shrinks all of it, as its factors read their neighbours.
-void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
-                   const DenoiseOptions& options, const Lengths& lengths, DenoiseResult& result,
-                   WorkerPool* pool, int taps = 0) {
+template <typename Band>
+void shrinkDetails(std::vector<Band>& detail, bool stationary, const DenoiseOptions& options,
+                   const Lengths& lengths, DenoiseResult& result, WorkerPool* pool, int taps = 0) {
     double finest = 0.0;
     std::vector<double> shiftZero;
     for (std::size_t j = 0; j < detail.size(); ++j) {
@@ -118,7 +119,7 @@ void shrinkDetails(std::vector<std::vector<double>>& detail, bool stationary,
             takeShiftZero(detail[j], phases, scale, shiftZero, pool);
             estimate = shiftZero;
         }
-        const double sigma = levelSigma(options, j, estimate, finest);
+        const double sigma = levelSigma(options, j, estimate, finest, pool);
         // The symmetric extension's bands hold each coefficient twice.
         const std::size_t count =
             std::max<std::size_t>(1, estimate.size() * lengths.signal / lengths.transform);
@@ -204,8 +205,12 @@ std::vector<double> finestShiftZero(std::span<const double> signal, const Wavele
     std::vector<double> shiftZero;
     StationaryTransform::finestShiftZero(signal, filter, shiftZero, pool);
     const double scale = stationaryUnit(1);
-    for (double& x : shiftZero)
-        x /= scale;
+    const std::size_t parts = RangeParts::count(pool, shiftZero.size(), 1 << 16);
+    RangeParts::run(pool, shiftZero.size(), parts,
+                    [&](std::size_t, std::size_t first, std::size_t end) {
+                        for (std::size_t i = first; i < end; ++i)
+                            shiftZero[i] /= scale;
+                    });
     return shiftZero;
 }
 
@@ -226,7 +231,7 @@ std::vector<WindowLevel> windowLevels(std::span<const double> signal, const Wave
         level.phases = std::min(std::size_t{1} << number, 2 * n);
         // Half of the period's ceil(2N / phases) shift-0 coefficients, as shrinkDetails counts.
         level.count = std::max<std::size_t>(1, (2 * n + level.phases - 1) / level.phases / 2);
-        const double sigma = levelSigma(options, j, shiftZero, finest);
+        const double sigma = levelSigma(options, j, shiftZero, finest, pool);
         level.shrinker = levelShrinker(options, number, {}, sigma, n, level.count, result);
         level.shrunkWhileComputed = level.shrinker && level.shrinker->fitCounts();
     }
@@ -284,12 +289,14 @@ DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilt
                 StationaryTransform::reach(number, taps, StationaryTransform::unbounded);
             const auto skip = static_cast<std::size_t>(
                 std::clamp<long long>(before - first, 0, static_cast<long long>(run.size())));
+            level.shrinker->shrink(run.first(skip), level.scale, level.phases);
             const BandShrinker::Counts counts =
-                level.shrinker->countPart(run.subspan(skip), level.scale);
+                level.shrinker->countAndShrink(run.subspan(skip), level.scale);
             level.above += counts.above;
             level.nearCut += counts.nearCut;
+        } else {
+            level.shrinker->shrink(run, level.scale, level.phases);
         }
-        level.shrinker->shrink(run, level.scale, level.phases);
     };
     result.samples.resize(n);
     for (std::size_t k = 0; k < windows; ++k) {

@@ -42,6 +42,10 @@ constexpr double heavyTailReach = 4.0;
 // Fewer coefficients in d_3 read the steps too roughly (a MAD's spread is 1.166 / sqrt(m)): a
 // rough short series stepped up like coloured noise.
 constexpr std::size_t smallestFittedBand = 64;
+// A deep band's MAD bounds the model where the band is too short for the quietest stretches: from
+// 16 coefficients, 2 of the MAD's standard deviations (1.166 / sqrt(m)) above it.
+constexpr std::size_t smallestBoundingBand = 16;
+constexpr double madBoundSlack = 2.0 * 1.166;
 
 // The share of the MAD below which a reading is taken: 0.9 at most, and 3 of its standard
 // deviations below 1.
@@ -86,11 +90,12 @@ std::vector<double> blockDeviations(const std::vector<double>& band) {
     return deviations;
 }
 
-double localReading(const std::vector<double>& band) {
-    const std::size_t blocks = band.size() / blockSize;
+// The local reading from the band's block deviations (taken by value: the selection reorders
+// them).
+double localReadingOf(std::vector<double> deviations) {
+    const std::size_t blocks = deviations.size();
     if (blocks < fewestBlocks)
         return INFINITY;
-    std::vector<double> deviations = blockDeviations(band);
     // The quantile between the order statistics of ranks floor(p (b - 1)) and the next.
     const double position = blockQuantile * static_cast<double>(blocks - 1);
     const auto rank = static_cast<std::ptrdiff_t>(position);
@@ -101,12 +106,17 @@ double localReading(const std::vector<double>& band) {
     return (*at + fraction * (next - *at)) / blockQuantileMean;
 }
 
+double localReading(const std::vector<double>& band) {
+    return band.size() / blockSize < fewestBlocks ? INFINITY
+                                                  : localReadingOf(blockDeviations(band));
+}
+
 // The share of the coefficients of the quieter half of the band's blocks (MAD at most the blocks'
 // median MAD) beyond heavyTailReach times sigma or the block's own MAD, whichever is larger (a
 // signal that fills every block, a tone, widens its blocks without tails); 0 for fewer than 8
 // blocks or sigma 0.
-double tailShareOf(const std::vector<double>& band, double sigma) {
-    std::vector<double> deviations = blockDeviations(band);
+double tailShareOf(const std::vector<double>& band, const std::vector<double>& deviations,
+                   double sigma) {
     if (deviations.size() < fewestBlocks || !(sigma > 0.0))
         return 0.0;
     std::vector<double> ordered = deviations;
@@ -137,16 +147,20 @@ double quietest(const std::vector<double>& band, const WaveletFilter& filter) {
 }
 
 // r(m) of a level's approximation from r of the level above: the filter's autocorrelation c_h
-// applied at even lags, sum_d c_h(d) r(2 m + d); r symmetric, kept for m >= 0.
+// applied at even lags, sum_d c_h(d) r(2 m + d); r symmetric, kept for m >= 0 up to its last
+// lag that is not 0 (the rest are 0), and so is the result, up to `lags` at most.
 std::vector<double> correlate(const std::vector<double>& c, const std::vector<double>& r,
                               std::size_t lags) {
     const auto half = static_cast<long long>(c.size() / 2);
-    std::vector<double> out(lags);
-    for (std::size_t m = 0; m < lags; ++m) {
+    const auto support = static_cast<long long>(r.size());
+    std::vector<double> out(std::min(lags, static_cast<std::size_t>((support + half) / 2 + 1)));
+    for (std::size_t m = 0; m < out.size(); ++m) {
         double sum = 0.0;
-        for (long long d = -half; d <= half; ++d)
-            sum += c[static_cast<std::size_t>(d + half)] *
-                   r[static_cast<std::size_t>(std::llabs(2 * static_cast<long long>(m) + d))];
+        for (long long d = -half; d <= half; ++d) {
+            const long long lag = std::llabs(2 * static_cast<long long>(m) + d);
+            if (lag < support)
+                sum += c[static_cast<std::size_t>(d + half)] * r[static_cast<std::size_t>(lag)];
+        }
         out[m] = sum;
     }
     return out;
@@ -165,12 +179,12 @@ std::vector<double> autocorrelation(const std::vector<double>& taps) {
     return c;
 }
 
-// Whether the model's deviations of levels 4 .. J, scaled to the finest reading, stay within each
-// band's quietest stretches where the band has enough blocks to read them.
+// Whether the model's deviations of levels 4 .. J, scaled to the finest reading, stay within the
+// bounds of those bands (infinite where a band has none).
 bool belowQuietStretches(const std::vector<double>& model, double finest,
-                         const std::vector<std::vector<double>>& detail) {
+                         const std::vector<double>& local) {
     for (std::size_t j = fittedLevels; j < model.size(); ++j)
-        if (finest * model[j] / model[0] > localReading(detail[j]))
+        if (finest * model[j] / model[0] > local[j])
             return false;
     return true;
 }
@@ -179,7 +193,9 @@ bool belowQuietStretches(const std::vector<double>& model, double finest,
 
 // The autocovariance r(m) = phi^|m| goes down the filter bank: each approximation's from the one
 // above (correlate), each detail's variance as sum_d c_g(d) r(d). The last level needs the lags
-// 0 .. L of its approximation, each level above twice as many and L more.
+// 0 .. L of its approximation, each level above twice as many and L more; phi^m below 2^-70 is
+// taken as 0, far below the precision of the sums, so that only a few hundred lags are carried
+// for phi up to 0.85.
 std::vector<double> NoiseEstimate::autoregressiveDeviations(double phi, const WaveletFilter& filter,
                                                             int levels) {
     const std::vector<double> ch = autocorrelation(filter.lowPass);
@@ -189,19 +205,17 @@ std::vector<double> NoiseEstimate::autoregressiveDeviations(double phi, const Wa
     lags.back() = taps;
     for (std::size_t k = lags.size() - 1; k > 0; --k)
         lags[k - 1] = 2 * lags[k] + taps;
-    std::vector<double> r(2 * lags.front() + taps);
-    double power = 1.0;
-    for (double& value : r) {
-        value = power;
-        power *= phi;
-    }
+    std::vector<double> r;
+    for (double power = 1.0; r.size() < 2 * lags.front() + taps && power >= 0x1p-70; power *= phi)
+        r.push_back(power);
     std::vector<double> deviations;
     for (std::size_t k = 0; k < lags.size(); ++k) {
         double detail = 0.0;
         const auto half = static_cast<long long>(cg.size() / 2);
         for (long long d = -half; d <= half; ++d)
-            detail +=
-                cg[static_cast<std::size_t>(d + half)] * r[static_cast<std::size_t>(std::llabs(d))];
+            if (static_cast<std::size_t>(std::llabs(d)) < r.size())
+                detail += cg[static_cast<std::size_t>(d + half)] *
+                          r[static_cast<std::size_t>(std::llabs(d))];
         deviations.push_back(std::sqrt(detail));
         r = correlate(ch, r, lags[k]);
     }
@@ -209,13 +223,11 @@ std::vector<double> NoiseEstimate::autoregressiveDeviations(double phi, const Wa
 }
 
 void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& detail,
-                                     const WaveletFilter& filter, int levels) {
+                                     const WaveletFilter& filter, int levels, double finest) {
     if (levels < fittedLevels || detail[fittedLevels - 1].size() < smallestFittedBand)
         return;
-
-    std::array<double, fittedLevels> readings{};
-    for (std::size_t j = 0; j < readings.size(); ++j)
-        readings[j] = timeReading(detail[j]);
+    const std::array<double, fittedLevels> readings = {finest, timeReading(detail[1]),
+                                                       timeReading(detail[2])};
     if (!(readings[0] > 0.0) || readings[1] <= colouredStep2 * readings[0] ||
         readings[2] <= colouredStep3 * readings[1])
         return;
@@ -235,15 +247,26 @@ void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& det
             phi = tried;
         }
     }
-    // The deeper bands' quietest stretches hold at least the noise: phi comes down until the
-    // model stays below every one of them.
+    // The deeper bands' quietest stretches (or their MADs) hold at least the noise: phi comes
+    // down until the model stays below every one of them.
+    const auto count = static_cast<std::size_t>(levels);
+    std::vector<double> local(count, INFINITY), time(readings.begin(), readings.end());
+    for (std::size_t j = fittedLevels; j < count; ++j) {
+        const double mad = medianAbsoluteDeviation(detail[j]);
+        local[j] = localReading(detail[j]);
+        time.push_back(std::min(mad, local[j]));
+        // Too few blocks for the quietest stretches: the whole band's MAD, which holds the noise
+        // too, less sharply (2 of its standard deviations on white noise above it).
+        if (local[j] == INFINITY && detail[j].size() >= smallestBoundingBand)
+            local[j] =
+                mad * (1.0 + madBoundSlack / std::sqrt(static_cast<double>(detail[j].size())));
+    }
     while (phi > 0.0 &&
-           !belowQuietStretches(autoregressiveDeviations(phi, filter, levels), readings[0], detail))
+           !belowQuietStretches(autoregressiveDeviations(phi, filter, levels), finest, local))
         phi = std::max(0.0, phi - phiLargest / phiSteps);
     const std::vector<double> model = autoregressiveDeviations(phi, filter, levels);
-    const double scale = readings[0] / model[0];
-    for (std::size_t j = 0; j < model.size(); ++j)
-        levelSigmas.push_back(std::min(scale * model[j], timeReading(detail[j])));
+    for (std::size_t j = 0; j < count; ++j)
+        levelSigmas.push_back(std::min(finest * model[j] / model[0], time[j]));
     sigma = levelSigmas[0];
     source = Source::coloured;
 }
@@ -258,7 +281,8 @@ NoiseEstimate NoiseEstimate::of(std::span<const double> samples, const WaveletFi
     estimate.mad = medianAbsoluteDeviation(band);
     estimate.sigma = estimate.mad;
     const double packet = packetReading(band, filter);
-    const double local = localReading(band);
+    const std::vector<double> blocks = blockDeviations(band);
+    const double local = localReadingOf(blocks);
     const double finestQuiet = std::min({estimate.mad, packet, local});
     if (coarser.size() >= smallestCoarserBand && finestQuiet > 0.0)
         estimate.coarserRatio = quietest(coarser, filter) / finestQuiet;
@@ -271,8 +295,8 @@ NoiseEstimate NoiseEstimate::of(std::span<const double> samples, const WaveletFi
         estimate.sigma = local;
         estimate.source = Source::local;
     }
-    estimate.fitColouredModel(bands.detail, filter, levels);
-    estimate.tailShare = tailShareOf(band, estimate.sigma);
+    estimate.fitColouredModel(bands.detail, filter, levels, std::min(estimate.mad, local));
+    estimate.tailShare = tailShareOf(band, blocks, estimate.sigma);
     if (estimate.heavyTailed()) {
         estimate.sigma *= NoiseEstimate::heavyTailFactor;
         for (double& deviation : estimate.levelSigmas)

@@ -71,12 +71,12 @@ void StationaryTransform::forward(std::span<const double> signal, const WaveletF
                                   int levels, StationaryBands& bands, WorkerPool* pool) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const auto n = static_cast<long long>(signal.size());
-    std::vector<double>& v = bands.approximation;
-    std::vector<double>& low = bands.scratch;
+    BandValues& v = bands.approximation;
+    BandValues& low = bands.scratch;
     v.assign(signal.begin(), signal.end());
     bands.detail.resize(static_cast<std::size_t>(levels));
     for (int j = 0; j < levels; ++j) {
-        std::vector<double>& high = bands.detail[static_cast<std::size_t>(j)];
+        BandValues& high = bands.detail[static_cast<std::size_t>(j)];
         low.resize(signal.size());
         high.resize(signal.size());
         const long long spacing = spacingOf(j, n);
@@ -141,8 +141,8 @@ void StationaryTransform::forwardWindow(std::span<const double> signal, const Wa
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const int taps = filter.length();
     const long long outputs = end - first, top = reach(levels, taps, unbounded);
-    std::vector<double>& v = bands.approximation;
-    std::vector<double>& low = bands.scratch;
+    BandValues& v = bands.approximation;
+    BandValues& low = bands.scratch;
     bands.detail.resize(static_cast<std::size_t>(levels));
     // V_(j-1) at position origin + i is input[i]; V_0 is x~, read through the signal's boundary.
     const double* input = signal.data();
@@ -150,32 +150,36 @@ void StationaryTransform::forwardWindow(std::span<const double> signal, const Wa
     FilterStep::Boundary boundary = FilterStep::Boundary::symmetric;
     long long origin = 0;
     for (int j = 1; j <= levels; ++j) {
-        std::vector<double>& high = bands.detail[static_cast<std::size_t>(j - 1)];
+        BandValues& high = bands.detail[static_cast<std::size_t>(j - 1)];
         const long long r = reach(j, taps, unbounded), start = first - top;
         low.resize(static_cast<std::size_t>(outputs + 2 * top - r));
         high.resize(static_cast<std::size_t>(outputs + r));
         const long long spacing = spacingOf(j - 1, unbounded);
         const std::vector<FilterStep::Term> lowTerms = spacedTerms(h, 0, spacing, unbounded, 1);
         // W_j's positions with V_j's (the kernel loads each entry once for both), in runs that
-        // the visitor sees while they are in the cache, then V_j's further ones on either side.
+        // the visitor sees while they are in the cache, and V_j's further ones on either side:
+        // each part of the pool's takes whole runs (their starts stay on whole vectors) and a
+        // share of the sides, in one call to the pool per level.
         const std::vector<FilterStep::Term> highTerms = spacedTerms(g, 0, spacing, unbounded, 1);
-        const long long count = outputs + r;
-        const std::size_t parts =
-            RangeParts::count(pool, static_cast<std::size_t>(count), 2 * visitedRun);
+        const long long count = outputs + r, side = top - r;
+        const auto runs = static_cast<std::size_t>((count + visitedRun - 1) / visitedRun);
+        const std::size_t parts = RangeParts::count(pool, runs, 2);
         if (bands.parts.size() < parts)
             bands.parts.resize(parts);
+        const auto share = [&](long long size, std::size_t k) {
+            return size * static_cast<long long>(k) / static_cast<long long>(parts);
+        };
         RangeParts::run(
-            pool, static_cast<std::size_t>(count), parts,
-            [&](std::size_t k, std::size_t partFirst, std::size_t partEnd) {
-                for (auto b = static_cast<long long>(partFirst);
-                     b < static_cast<long long>(partEnd); b += visitedRun) {
-                    const long long e = std::min(b + visitedRun, static_cast<long long>(partEnd));
+            pool, runs, parts, [&](std::size_t k, std::size_t firstRun, std::size_t endRun) {
+                for (std::size_t run = firstRun; run < endRun; ++run) {
+                    const long long b = static_cast<long long>(run) * visitedRun,
+                                    e = std::min(b + visitedRun, count);
                     FilterStep step;
                     step.inputs[0] = input;
                     step.length = length;
                     step.boundary = boundary;
                     step.base = first - r - origin + b;
-                    step.channels = {{lowTerms, low.data() + (top - r + b), e - b},
+                    step.channels = {{lowTerms, low.data() + (side + b), e - b},
                                      {highTerms, high.data() + b, e - b}};
                     step.run(bands.parts[k]);
                     if (visit)
@@ -183,11 +187,12 @@ void StationaryTransform::forwardWindow(std::span<const double> signal, const Wa
                                  std::span<double>(high).subspan(static_cast<std::size_t>(b),
                                                                  static_cast<std::size_t>(e - b)));
                 }
+                const long long from = share(side, k), to = share(side, k + 1);
+                runSpan(input, length, boundary, origin, lowTerms, start + from, start + to,
+                        low.data() + from, bands.parts[k], nullptr);
+                runSpan(input, length, boundary, origin, lowTerms, end + from, end + to,
+                        low.data() + (top + outputs + from), bands.parts[k], nullptr);
             });
-        runSpan(input, length, boundary, origin, lowTerms, start, first - r, low.data(),
-                bands.steps, pool);
-        runSpan(input, length, boundary, origin, lowTerms, end, end + top - r,
-                low.data() + (top + outputs), bands.steps, pool);
         v.swap(low);
         input = v.data();
         length = static_cast<long long>(v.size());

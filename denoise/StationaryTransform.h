@@ -1,5 +1,6 @@
 #pragma once
 
+#include "denoise/BandValues.h"
 #include "filters/WaveletFilter.h"
 #include "transform/FilterStep.h"
 
@@ -36,10 +37,10 @@ namespace wshrink {
 // arithmetic once many threads take and give back memory at the same time.
 struct StationaryBands {
     // detail[j - 1] = W_j: N coefficients each, or where forwardWindow computes them.
-    std::vector<std::vector<double>> detail;
-    std::vector<double> approximation; // V_J
-    std::vector<double> scratch;       // the transforms' working level, no meaning between calls
-    FilterStep::Workspace steps;       // the steps' buffers, no meaning between calls
+    std::vector<BandValues> detail;
+    BandValues approximation;    // V_J
+    BandValues scratch;          // the transforms' working level, no meaning between calls
+    FilterStep::Workspace steps; // the steps' buffers, no meaning between calls
     std::vector<FilterStep::Workspace> parts; // the same for each part run at the same time
 };
 

@@ -13,6 +13,7 @@
 #include "python/DenoiseBinding.h"
 #include "python/EngineDiagnostics.h"
 #include "python/PeriodicDecomposition.h"
+#include "python/PeriodicStationary.h"
 #include "python/RowWorkers.h"
 #include "python/SampleArray.h"
 #include "python/WithoutGil.h"
@@ -261,6 +262,83 @@ py::array waverecPy(py::handle coeffs, const std::string& wavelet, int axis, lon
     return SampleArray::withLastAxisAt(out, axis);
 }
 
+// Each row's levels start_level .. start_level + levels - 1 of x (float64, signals along the last
+// axis), as (approximation, detail) pairs in that order; each level reads the approximation of
+// the one before.
+py::list swtPy(const py::array_t<double, py::array::c_style | py::array::forcecast>& x,
+               const std::string& wavelet, int levels, int startLevel, long long workers) {
+    PeriodicStationary checked(wavelet);
+    const long long n = x.shape(x.ndim() - 1), rows = x.size() / n;
+    const int threads = transformThreads(workers, rows, n);
+    SampleArray::requireMemory(SampleArray::workingSamples(rows, n, threads) +
+                               2 * x.size() * levels);
+    std::vector<py::array_t<double>> bands;
+    std::vector<double*> at;
+    for (int b = 0; b < 2 * levels; ++b) {
+        bands.emplace_back(SampleArray::shapeWithLast(x, n));
+        at.push_back(bands.back().mutable_data());
+    }
+    const double* source = x.data();
+    {
+        const WithoutGil unlocked(x.size() * levels);
+        runRowsOnPools(rows, n, threads, [&](long long first, long long end, WorkerPool* pool) {
+            PeriodicStationary stationary(wavelet);
+            for (long long r = first; r < end; ++r)
+                for (int j = 0; j < levels; ++j)
+                    stationary.analyse(j == 0 ? source + r * n : at[2 * j - 2] + r * n, n,
+                                       startLevel + j, at[2 * j] + r * n, at[2 * j + 1] + r * n,
+                                       pool);
+        });
+    }
+    py::list out;
+    for (int j = 0; j < levels; ++j)
+        out.append(py::make_tuple(bands[2 * j], bands[2 * j + 1]));
+    return out;
+}
+
+// The inverse of swt: details[0] the deepest level's (level details.size() - 1), every band of
+// approximation's shape, signals along the last axis.
+py::array
+iswtPy(const py::array_t<double, py::array::c_style | py::array::forcecast>& approximation,
+       const std::vector<py::array_t<double, py::array::c_style | py::array::forcecast>>& details,
+       const std::string& wavelet, long long workers) {
+    PeriodicStationary checked(wavelet);
+    const long long n = approximation.shape(approximation.ndim() - 1);
+    if (n == 0)
+        return py::array_t<double>(SampleArray::shapeWithLast(approximation, 0));
+    const long long rows = approximation.size() / n;
+    const int threads = transformThreads(workers, rows, n);
+    SampleArray::requireMemory(SampleArray::workingSamples(rows, n, threads));
+    py::array_t<double> out(SampleArray::shapeWithLast(approximation, n));
+    double* result = out.mutable_data();
+    std::vector<const double*> bands;
+    for (const auto& detail : details)
+        bands.push_back(detail.data());
+    const auto levels = static_cast<int>(details.size());
+    const double* deepest = approximation.data();
+    {
+        const WithoutGil unlocked(out.size() * std::max(levels, 1));
+        runRowsOnPools(rows, n, threads, [&](long long first, long long end, WorkerPool* pool) {
+            PeriodicStationary stationary(wavelet);
+            std::vector<double> between(static_cast<std::size_t>(levels > 1 ? n : 0));
+            for (long long r = first; r < end; ++r) {
+                const double* a = deepest + r * n;
+                // Level levels - 1 - k from details[k]; the last writes the result, the one
+                // before it the buffer, and so on back, so that no level writes what it reads.
+                for (int k = 0; k < levels; ++k) {
+                    double* y = (levels - 1 - k) % 2 == 0 ? result + r * n : between.data();
+                    stationary.synthesise(a, bands[static_cast<std::size_t>(k)] + r * n, n,
+                                          levels - 1 - k, y, pool);
+                    a = y;
+                }
+                if (levels == 0)
+                    std::copy(a, a + n, result + r * n);
+            }
+        });
+    }
+    return out;
+}
+
 // The text-mode reader takes an unreadable file for an empty one; Python's error is raised here.
 void requireReadable(const std::string& path) {
     if (const int error = readFailureOf(path.c_str())) {
@@ -371,6 +449,15 @@ a copy); the engine's diagnostic lines are issued as EngineWarning.)";
     m.def("waverec", &waverecPy, py::arg("coeffs"), py::arg("wavelet"), py::kw_only(),
           py::arg("axis") = -1, py::arg("workers") = -1,
           R"(The engine's waverec on float64 arrays; wshrink.waverec documents and wraps it.)");
+
+    m.def(
+        "swt_levels", &swtPy, py::arg("x"), py::arg("wavelet"), py::arg("levels"),
+        py::arg("start_level"), py::kw_only(), py::arg("workers") = -1,
+        R"(The stationary levels of float64 signals along the last axis; wshrink.swt documents and wraps it.)");
+
+    m.def("iswt_bands", &iswtPy, py::arg("approximation"), py::arg("details"), py::arg("wavelet"),
+          py::kw_only(), py::arg("workers") = -1,
+          R"(The inverse of swt_levels along the last axis; wshrink.iswt documents and wraps it.)");
 
     m.def("read_ascii", &readAsciiPy, py::arg("path"), py::arg("samples") = py::none(),
           R"(The engine's read_ascii; wshrink.read_ascii documents and wraps it.)");

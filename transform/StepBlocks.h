@@ -31,10 +31,8 @@ struct StepBlocks {
     int terms;
     double* streams[2];
     double* outputs[2];
-    double* lows;  // where set, channel 0's outputs also go here, one after the other
-    double* highs; // where set, channel 1's outputs go here instead, channel 0's to lows alone,
-                   // and the node is not written
-    // Where at is set (and highs is not), channel 1's outputs i in [first, end) go to
+    double* lows; // where set, channel 0's outputs also go here, one after the other
+    // Where at is set, channel 1's outputs i in [first, end) go to
     // at[(i + shift) * stride] instead, the others nowhere, channel 0's to lows alone, and the
     // node is not written.
     struct Window {
@@ -72,10 +70,7 @@ template <int Lanes> void StepBlocks::run() const {
                                             terms);
         if (i0 + blockOutputs < half)
             gather(i0 + blockOutputs);
-        if (highs) {
-            block.scatterCompact(lows, i0, count(i0), outputs[0]);
-            block.scatterCompact(highs, i0, count(i0), outputs[1]);
-        } else if (details.at) {
+        if (details.at) {
             block.scatterCompact(lows, i0, count(i0), outputs[0]);
             block.scatterWindow(details.at, details.stride, details.shift, details.first,
                                 details.end, i0, count(i0), outputs[1]);

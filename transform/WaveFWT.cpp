@@ -3,11 +3,13 @@
 #include "parallel/WorkerPool.h"
 #include "transform/InstructionSet.h"
 #include "transform/LaneChain.h"
+#include "transform/PeriodicFilterBank.h"
 #include "transform/StepBlocks.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 namespace wshrink {
@@ -278,78 +280,51 @@ void WaveFWT::runCompact(int first, int levels, bool forward, Copy base) {
     }
 }
 
+// The lane layout of PeriodicFilterBank's analysis: a term at offset o from the window base is
+// entry o >> 1 of stream o & 1, stream 0 holding x[2i + 1 - hl + 2v] and stream 1
+// x[2i + 2 - hl + 2v], the even and odd samples of output i's window.
 void WaveFWT::planForward() {
     StepPlan& p = forwardPlan;
-    const int taps = filterLength;
-    const int hl = taps / 2;
-    const double* h = coefficients;
-    // Stream 0 holds x[2i + 1 - hl + 2v], stream 1 x[2i + 2 - hl + 2v]: the even and odd samples
-    // of output i's window.
-    p.base = 1 - hl;
-    for (int c = 0; c < 2; ++c) {
-        p.coef[c].resize(taps);
-        p.stream[c].resize(taps);
-        p.offset[c].resize(taps);
-    }
-    for (int j = 0; j < taps; ++j) {
-        p.coef[0][j] = h[j];
-        p.stream[0][j] = j & 1;
-        p.offset[0][j] = j >> 1;
-        p.coef[1][j] = j % 2 == 0 ? -h[j] : h[j];
-        p.stream[1][j] = (j + 1) & 1;
-        p.offset[1][j] = (taps - 1 - j) >> 1;
-    }
-    finishPlan(p);
+    p.bank = PeriodicFilterBank::analysis(coefficients, filterLength);
+    p.base = static_cast<int>(p.bank.base);
+    layOut(p, [](const FilterStep::Term& t) {
+        return std::pair{static_cast<int>(t.offset & 1), static_cast<int>(t.offset >> 1)};
+    });
 }
 
+// The lane layout of PeriodicFilterBank's synthesis: streams 0 and 1 hold its inputs, lo and hi,
+// from band index m - lead on, so that every offset is >= 0.
 void WaveFWT::planInverse() {
     StepPlan& p = inversePlan;
-    const int taps = filterLength;
-    const int hl = taps / 2;
-    const double* h = coefficients;
-    // Output n = 2m + r uses the taps k = first[r] + 2j and band index m + shift[r] - j.
-    int first[2], shift[2];
-    for (int r = 0; r < 2; ++r) {
-        first[r] = (r + hl - 1) & 1;
-        shift[r] = (r + hl - 1 - first[r]) / 2;
-    }
-    // Streams 0 and 1 hold lo and hi from band index m - lead on, so every offset is >= 0.
-    const int lead = hl - 1 - std::min(shift[0], shift[1]);
-    p.base = -2 * lead;
-    for (int r = 0; r < 2; ++r) {
-        p.coef[r].resize(taps);
-        p.stream[r].resize(taps);
-        p.offset[r].resize(taps);
-        for (int j = 0; j < hl; ++j) {
-            const int k = first[r] + 2 * j;
-            p.coef[r][j] = h[k];
-            p.stream[r][j] = 0;
-            p.offset[r][j] = lead + shift[r] - j;
-        }
-        for (int j = hl - 1, t = hl; j >= 0; --j, ++t) {
-            const int k = first[r] + 2 * j;
-            p.coef[r][t] = k % 2 == 0 ? h[taps - 1 - k] : -h[taps - 1 - k];
-            p.stream[r][t] = 1;
-            p.offset[r][t] = lead + shift[r] - j;
-        }
-    }
-    finishPlan(p);
+    p.bank = PeriodicFilterBank::synthesis(coefficients, filterLength);
+    long long lead = 0;
+    for (const FilterStep::Channel& c : p.bank.channels)
+        for (const FilterStep::Term& t : c.terms)
+            lead = std::max(lead, -t.offset);
+    p.base = static_cast<int>(-2 * lead);
+    layOut(p, [lead](const FilterStep::Term& t) {
+        return std::pair{t.input, static_cast<int>(t.offset + lead)};
+    });
 }
 
-void WaveFWT::finishPlan(StepPlan& p) const {
+template <class Place> void WaveFWT::layOut(StepPlan& p, const Place& place) const {
     p.table = coefficients;
     p.taps = filterLength;
+    p.keep = 0;
     // The kernel loads each coefficient as a whole vector of copies.
     constexpr int copies = InstructionSet::coefficientCopies;
-    for (std::vector<double>& coef : p.coef) {
-        std::vector<double> repeated(coef.size() * copies);
-        for (std::size_t t = 0; t < repeated.size(); ++t)
-            repeated[t] = coef[t / copies];
-        coef = std::move(repeated);
+    for (int c = 0; c < 2; ++c) {
+        const std::vector<FilterStep::Term>& terms = p.bank.channels[c].terms;
+        p.coef[c].resize(terms.size() * copies);
+        p.stream[c].resize(terms.size());
+        p.offset[c].resize(terms.size());
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            std::fill_n(p.coef[c].begin() + static_cast<std::ptrdiff_t>(t * copies), copies,
+                        terms[t].coefficient);
+            std::tie(p.stream[c][t], p.offset[c][t]) = place(terms[t]);
+            p.keep = std::max(p.keep, p.offset[c][t]);
+        }
     }
-    p.keep = 0;
-    for (int c = 0; c < 2; ++c)
-        p.keep = std::max(p.keep, *std::max_element(p.offset[c].begin(), p.offset[c].end()));
 }
 
 // A block's buffers, each a row of `lanes` doubles per entry: two streams, two outputs, and then
@@ -412,14 +387,8 @@ void WaveFWT::runStep(const double* from, double* node, long long step, long lon
                             {b.streams[0], b.streams[1]},
                             {b.outputs[0], b.outputs[1]},
                             beside.lows,
-                            beside.highs,
                             beside.details};
     InstructionSet::active().runBlocks(blocks);
-}
-
-void WaveFWT::analyse(const double* x, long long half, double* approximation, double* detail) {
-    runStep(x, nullptr, 1, half, currentPlan(true), {.lows = approximation, .highs = detail},
-            steps);
 }
 
 // The lane chain of levels 0 .. count - 1 of a forward() from its input or a rebuild() into its

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transform/FilterStep.h"
 #include "transform/StepBlocks.h"
 #include "transform/WaveDWT.h"
 
@@ -21,14 +22,16 @@ class WorkerPool;
 //   synthesis  y[n]  = sum over k = n + hl - 1 (mod 2), k rising, of h[k] lo[i], then the same k
 //              falling of g[k] hi[i], with i = ((n + hl - 1 - k) / 2) mod half.
 // Every sum starts at 0 and adds its terms in exactly that order, so results are reproducible to
-// the bit. Both steps read two interleaved input streams of a node (its even and its odd
-// positions) and write two interleaved output streams back in place, block after block: a
-// block's inputs are gathered into a small buffer before the previous block's outputs overwrite
-// them, and the few coefficients at the node's start that the wrap-around reads last are saved
-// first. So a step needs a few kilobytes, not a node's worth, and reads and writes the work series
-// once. In the buffer each vector lane takes an equal run of a block's outputs (lane k the k-th
-// quarter with four lanes), so that every term of a whole vector of outputs is one aligned load.
-// InstructionSet chooses the lanes and the compiled instance that runs the blocks.
+// the bit. The terms are PeriodicFilterBank's, FilterStep's plan types; FilterBankTransform runs
+// the same step on FilterStep with its bands apart. Both steps read two interleaved input streams
+// of a node (its even and its odd positions) and write two interleaved output streams back in
+// place, block after block: a block's inputs are gathered into a small buffer before the previous
+// block's outputs overwrite them, and the few coefficients at the node's start that the wrap-around
+// reads last are saved first. So a step needs a few kilobytes, not a node's worth, and reads and
+// writes the work series once. In the buffer each vector lane takes an equal run of a block's
+// outputs (lane k the k-th quarter with four lanes), so that every term of a whole vector of
+// outputs is one aligned load. InstructionSet chooses the lanes and the compiled instance that runs
+// the blocks.
 //
 // In plain mode the levels that the driver (WaveDWT) chooses run after it has chosen them, on a
 // chain of nodes: the node in the work series for three levels (strides 1, 2 and 4 of it), then a
@@ -58,14 +61,6 @@ public:
     void inverseLevels(int count) override;
     ~WaveFWT() override;
 
-    // One analysis step of the filters above over x[0 .. 2 half - 1] taken as one period, held
-    // apart from the work series: approximation[i] and detail[i], i < half, are the lo[i] and
-    // hi[i] that forwardStep writes at a node's positions 2i and 2i + 1, to the bit. For
-    // decompositions that keep each level's bands apart, with no pass to take them out of the
-    // in-place layout. Precondition: 2 half >= filterLength, and x, approximation and detail do
-    // not overlap. The work series is neither read nor written.
-    void analyse(const double* x, long long half, double* approximation, double* detail);
-
     // What this engine takes for a second-level cache's size: a series of no more bytes runs its
     // lowest levels as a LaneChain; a larger copy of the chain hands its approximation over.
     static constexpr long long secondLevelCacheBytes = 1LL << 20;
@@ -85,9 +80,15 @@ public:
     const double* coefficients;
 
 private:
+    // A step's plan: PeriodicFilterBank's terms, the same as every FilterStep of this filter bank
+    // runs, in the lane layout of the in-place steps. These gather a node's two interleaved
+    // streams into vector lanes and write back in place, which FilterStep's bands apart cannot
+    // (it reads inputs that no output overlaps), and their kernel (FilterKernels::correlate, the
+    // body of FilterStep's sumTerms with aligned loads) runs a lane's terms from aligned rows.
     // Output channel c, term t: coefficient coef[c][t * InstructionSet::coefficientCopies] (and
     // its copies) times entry u + offset[c][t] of stream stream[c][t].
     struct StepPlan {
+        FilterStep bank;
         const double* table = nullptr;
         int taps = 0;
         std::vector<double> coef[2];
@@ -101,7 +102,8 @@ private:
     };
     void planForward();
     void planInverse();
-    void finishPlan(StepPlan& p) const;
+    // The plan's lanes: place(term) gives a term's stream and its offset in the stream.
+    template <class Place> void layOut(StepPlan& p, const Place& place) const;
     // The plan for the coefficients now set, made again where they changed.
     const StepPlan& currentPlan(bool forward);
     void stepOrDefer(int level, int node, bool forward);
@@ -109,8 +111,6 @@ private:
     struct Beside {
         const double* evens = nullptr;   // the node's even coefficients, one after the other
         double* lows = nullptr;          // channel 0's outputs also go here, one after the other
-        double* highs = nullptr;         // with lows: channel 1's go here, and the node is not
-                                         // written
         StepBlocks::Window details = {}; // with lows: channel 1's go here (StepBlocks), and the
                                          // node is not written
     };

@@ -118,6 +118,36 @@ def test_swt_is_pywavelets_and_iswt_inverts_it_at_any_length(wavelet):
     assert np.allclose(along_first[0][1].T, wshrink.swt(x, wavelet, 2)[0][1])
 
 
+def rolled_level(a, taps, step, sign):
+    """One stationary level written with numpy: the rolled products summed tap after tap."""
+    start = -(len(taps) // 2 - 1) * step
+    return sum(t * np.roll(a, sign * (start + k * step), axis=-1) for k, t in enumerate(taps))
+
+
+def test_swt_and_iswt_are_the_rolled_sums_to_the_bit_on_any_thread_count():
+    # Lengths below the spread filter (windows wrapping more than once), odd and long enough for
+    # the workers to share one signal's levels; start levels and rows.
+    rng = np.random.default_rng(9)
+    for shape, wavelet, level, start in (((5,), "db4", 3, 0), ((1001,), "coif5", 4, 1),
+                                         ((3, 640), "sym6", 3, 0),
+                                         ((2**17 + 3,), "sym4", 5, 0)):
+        x = rng.standard_normal(shape)
+        low, high = (np.asarray(f) for f in wshrink._wshrink.wavelet_filter(wavelet))
+        a, expected = x, []
+        for j in range(start, start + level):
+            a, d = rolled_level(a, low, 2**j, -1), rolled_level(a, high, 2**j, -1)
+            expected.append((a, d))
+        expected.reverse()
+        for workers in (1, 3):
+            ours = wshrink.swt(x, wavelet, level, start, workers=workers)
+            assert np.array_equal(np.array(ours), np.array(expected)), (shape, workers)
+        rebuilt = expected[0][0]
+        for j, (_, d) in zip(range(level - 1, -1, -1), expected):
+            rebuilt = 0.5 * (rolled_level(rebuilt, low, 2**j, 1) + rolled_level(d, high, 2**j, 1))
+        for workers in (1, 3):
+            assert np.array_equal(wshrink.iswt(expected, wavelet, workers=workers), rebuilt)
+
+
 def test_wavelist_is_what_the_functions_take():
     names = wshrink.wavelist()
     assert names[:2] == ["haar", "db1"] and wshrink.wavelist("db") == [f"db{i}" for i in range(1, 31)]

@@ -523,14 +523,8 @@ def _filters(wavelet: Any) -> tuple[np.ndarray, np.ndarray]:
     return np.asarray(low), np.asarray(high)
 
 
-def _stationary_level(a: np.ndarray, taps: np.ndarray, step: int) -> np.ndarray:
-    # PyWavelets' phase: the window of output i starts (L/2 - 1) * step samples before i.
-    start = -(len(taps) // 2 - 1) * step
-    return sum(t * np.roll(a, -(start + k * step), axis=-1) for k, t in enumerate(taps))
-
-
 def swt(data: Samples, wavelet: Any, level: int | None = None, start_level: int = 0,
-        axis: int = -1, trim_approx: bool = False) -> list:
+        axis: int = -1, trim_approx: bool = False, *, workers: int = -1) -> list:
     """The stationary wavelet transform, as pywt.swt, of a signal of any length.
 
     Each level j filters the approximation before it with the wavelet's filters spread 2^(j-1)
@@ -539,6 +533,9 @@ def swt(data: Samples, wavelet: Any, level: int | None = None, start_level: int 
     level: the number of levels; default the deepest whose spread filter fits the signal.
     start_level: levels skipped before the first one returned.
     trim_approx: [cA_n, cD_n, ..., cD_1] instead of [(cA_n, cD_n), ..., (cA_1, cD_1)].
+    workers: threads that share the signals (-1: every core), and with fewer signals than
+        workers each signal's levels; the result is the same for any count. The GIL is
+        released meanwhile.
 
     Returns float64 arrays of the signal's shape.
     Raises TypeError for a non-real dtype, ValueError for an empty signal or level < 1.
@@ -546,26 +543,25 @@ def swt(data: Samples, wavelet: Any, level: int | None = None, start_level: int 
     x = np.moveaxis(np.asarray(_samples(data, "data"), dtype=np.float64), axis, -1)
     if x.size == 0:
         raise ValueError("data is empty")
-    low, high = _filters(wavelet)
+    taps = len(_filters(wavelet)[0])
     n = x.shape[-1]
     if level is None:
-        level = max(1, int(np.floor(np.log2(max(n, 1) / (len(low) - 1)))) if n >= len(low) else 1)
+        level = max(1, int(np.floor(np.log2(max(n, 1) / (taps - 1)))) if n >= taps else 1)
     if level < 1:
         raise ValueError(f"level must be 1 or more, not {level}")
-    bands: list = []
-    a = x
-    for j in range(start_level, start_level + level):
-        step = 2**j
-        a, d = _stationary_level(a, low, step), _stationary_level(a, high, step)
-        bands.append((np.moveaxis(a, -1, axis), np.moveaxis(d, -1, axis)))
+    bands = [(np.moveaxis(a, -1, axis), np.moveaxis(d, -1, axis))
+             for a, d in _wshrink.swt_levels(x, _wavelet_name(wavelet), level, start_level,
+                                      workers=workers)]
     bands.reverse()
     if trim_approx:
         return [bands[0][0]] + [d for _, d in bands]
     return bands
 
 
-def iswt(coeffs: Sequence, wavelet: Any, axis: int = -1) -> FloatArray:
+def iswt(coeffs: Sequence, wavelet: Any, axis: int = -1, *, workers: int = -1) -> FloatArray:
     """The inverse of swt, as pywt.iswt: coeffs as swt returns them (either layout).
+
+    workers: threads, as for swt.
 
     Returns the float64 signal.
     Raises ValueError for an empty coeffs or bands of different shapes.
@@ -576,20 +572,15 @@ def iswt(coeffs: Sequence, wavelet: Any, axis: int = -1) -> FloatArray:
         approximation, details = coeffs[0][0], [d for _, d in coeffs]
     else:
         approximation, details = coeffs[0], list(coeffs[1:])
-    low, high = _filters(wavelet)
     a = np.moveaxis(np.asarray(_samples(approximation, "coeffs"), dtype=np.float64), axis, -1)
-    for j, detail in zip(range(len(details) - 1, -1, -1), details):
+    bands = []
+    for detail in details:
         d = np.moveaxis(np.asarray(_samples(detail, "coeffs"), dtype=np.float64), axis, -1)
         if d.shape != a.shape:
             raise ValueError(f"coeffs: a detail band of shape {d.shape} beside an approximation "
                              f"of shape {a.shape}")
-        a = 0.5 * (_inverse_level(a, low, 2**j) + _inverse_level(d, high, 2**j))
-    return np.moveaxis(a, -1, axis)
-
-
-def _inverse_level(c: np.ndarray, taps: np.ndarray, step: int) -> np.ndarray:
-    start = -(len(taps) // 2 - 1) * step
-    return sum(t * np.roll(c, start + k * step, axis=-1) for k, t in enumerate(taps))
+        bands.append(d)
+    return np.moveaxis(_wshrink.iswt_bands(a, bands, _wavelet_name(wavelet), workers=workers), -1, axis)
 
 
 def read_ascii(path: Path, samples: int | None = None) -> npt.NDArray[np.float64]:

@@ -68,6 +68,16 @@ def waverec(
 ) -> _Float64Array:
     """Multilevel periodic reconstruction from wavedec's list, as pywt.waverec."""
 
+def swt_levels(
+    x: _Samples, wavelet: str, levels: int, start_level: int, *, workers: int = -1
+) -> list[tuple[_Float64Array, _Float64Array]]:
+    """Stationary levels start_level .. start_level + levels - 1 along the last axis, as pairs."""
+
+def iswt_bands(
+    approximation: _Samples, details: Sequence[_Samples], wavelet: str, *, workers: int = -1
+) -> _Float64Array:
+    """The inverse of swt along the last axis, details deepest first."""
+
 def read_ascii(path: _Path, samples: int | None = None) -> _Float64Array:
     """Read the numbers of a text file (or the first `samples` of them, zeros after)."""
 

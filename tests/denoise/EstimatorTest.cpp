@@ -353,6 +353,23 @@ TEST(NoiseEstimateTest, ModelsColouredNoiseUnderSignalInTheDeepBands) {
         EXPECT_TRUE(taken.levelSigmas.empty());
         EXPECT_NE(taken.source, NoiseEstimate::Source::coloured);
     }
+    // A chirp through the second and third bands of a short record steps up like AR(1) noise;
+    // the deep bands' MADs keep the model's deviations there down, so that the denoiser does not
+    // take the chirp for noise.
+    const std::size_t m = 1000;
+    std::vector<double> chirp(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(m);
+        chirp[i] =
+            std::sin(2.0 * pi * (10.0 * t + 80.0 * t * t)) + std::sin(2.0 * pi * 40.0 * t * t * t);
+    }
+    for (unsigned seed = 30; seed < 36; ++seed) {
+        const std::vector<double> noisy = plus(chirp, gaussianNoise(m, 0.5, seed));
+        EXPECT_LT(squaredError(denoise(noisy, DenoiseOptions{}).samples, chirp),
+                  squaredError(noisy, chirp))
+            << seed;
+    }
+
     // Too few levels to fit, or too few coefficients in d_3 to read its step: none either.
     EXPECT_TRUE(NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric, 2).levelSigmas.empty());
     const std::vector<double> shortRecord(y.begin(), y.begin() + 400);

@@ -39,7 +39,7 @@ std::vector<double> noisy(std::size_t n, double sigma, std::uint64_t seed) {
 }
 
 // Position p of a band of the period, p taken cyclically.
-double at(const std::vector<double>& band, long long p) {
+double at(const BandValues& band, long long p) {
     const auto m = static_cast<long long>(band.size());
     return band[static_cast<std::size_t>((p % m + m) % m)];
 }
@@ -78,7 +78,7 @@ void checkWindows(const char* isa) {
                 StationaryBands changed = whole;
                 for (double& v : changed.approximation)
                     v = cut(v);
-                for (std::vector<double>& band : changed.detail)
+                for (BandValues& band : changed.detail)
                     std::transform(band.begin(), band.end(), band.begin(), cut);
                 std::vector<double> rebuilt;
                 reference::stationaryInverse(changed, f, rebuilt);
@@ -97,7 +97,7 @@ void checkWindows(const char* isa) {
                             const long long origin =
                                 first - StationaryTransform::reach(j, f.length(),
                                                                    StationaryTransform::unbounded);
-                            std::vector<double>& band = window.detail[j - 1];
+                            BandValues& band = window.detail[j - 1];
                             ASSERT_EQ(band.size(), static_cast<std::size_t>(end - origin));
                             for (std::size_t i = 0; i < band.size(); ++i)
                                 ASSERT_EQ(band[i], at(whole.detail[j - 1],
@@ -153,7 +153,7 @@ Literal literalDenoiser(const std::vector<double>& x, const DenoiseOptions& opti
     }
     Literal out;
     for (int j = 1; j <= levels; ++j) {
-        std::vector<double>& band = bands.detail[static_cast<std::size_t>(j - 1)];
+        BandValues& band = bands.detail[static_cast<std::size_t>(j - 1)];
         const double scale = std::ldexp(j % 2 ? std::sqrt(2.0) / 2 : 1.0, -(j / 2));
         const double unit = sigma * scale;
         const std::size_t phases = std::min(std::size_t{1} << j, 2 * n);

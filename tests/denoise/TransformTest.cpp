@@ -177,10 +177,12 @@ TEST(StationaryTransformTest, IsTheLiteralSumToTheBitAndReconstructsAnyLength) {
                         low[i] += h[k] * v[(i + spacing * k) % n];
                         high[i] += g[k] * v[(i + spacing * k) % n];
                     }
-                ASSERT_EQ(high, bands.detail[j]) << "level " << j + 1;
+                ASSERT_EQ(high, std::vector<double>(bands.detail[j].begin(), bands.detail[j].end()))
+                    << "level " << j + 1;
                 v = low;
             }
-            EXPECT_EQ(v, bands.approximation);
+            EXPECT_EQ(v,
+                      std::vector<double>(bands.approximation.begin(), bands.approximation.end()));
 
             // The inverse, literally: k rising, the low-pass term before the high-pass one.
             for (int j = levels; j-- > 0;) {

@@ -31,8 +31,9 @@ inline std::vector<double> scaled(const std::vector<double>& taps) {
 constexpr std::size_t chunk = 1024;
 
 // out[i] += c * in[(i + offset) mod N] for i in [begin, end), offset < N: two contiguous runs.
-inline void addShifted(std::vector<double>& out, const std::vector<double>& in, double c,
-                       std::size_t offset, std::size_t begin, std::size_t end) {
+template <typename Out, typename In>
+void addShifted(Out& out, const In& in, double c, std::size_t offset, std::size_t begin,
+                std::size_t end) {
     const std::size_t n = in.size();
     const std::size_t split = std::clamp(n - offset, begin, end);
     for (std::size_t i = begin; i < split; ++i)
@@ -56,12 +57,12 @@ inline void stationaryForward(std::span<const double> signal, const wshrink::Wav
                               int levels, wshrink::StationaryBands& bands) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
     const std::size_t n = signal.size();
-    std::vector<double>& v = bands.approximation;
-    std::vector<double>& low = bands.scratch;
+    wshrink::BandValues& v = bands.approximation;
+    wshrink::BandValues& low = bands.scratch;
     v.assign(signal.begin(), signal.end());
     bands.detail.resize(static_cast<std::size_t>(levels));
     for (int j = 0; j < levels; ++j) {
-        std::vector<double>& high = bands.detail[static_cast<std::size_t>(j)];
+        wshrink::BandValues& high = bands.detail[static_cast<std::size_t>(j)];
         low.assign(n, 0.0);
         high.assign(n, 0.0);
         const std::vector<std::size_t> offsets = tapOffsets(j, filter.length(), n);
@@ -79,9 +80,8 @@ inline void stationaryForward(std::span<const double> signal, const wshrink::Wav
 inline void stationaryInverse(wshrink::StationaryBands& bands, const wshrink::WaveletFilter& filter,
                               std::vector<double>& out) {
     const std::vector<double> h = scaled(filter.lowPass), g = scaled(filter.highPass);
-    std::vector<double>& v = out;
-    std::vector<double>& up = bands.scratch;
-    v.assign(bands.approximation.begin(), bands.approximation.end());
+    wshrink::BandValues v = bands.approximation;
+    wshrink::BandValues& up = bands.scratch;
     const std::size_t n = v.size();
     for (int j = static_cast<int>(bands.detail.size()); j-- > 0;) {
         up.assign(n, 0.0);
@@ -99,6 +99,7 @@ inline void stationaryInverse(wshrink::StationaryBands& bands, const wshrink::Wa
         }
         v.swap(up);
     }
+    out.assign(v.begin(), v.end());
 }
 
 // Position t of the half-sample symmetric extension of a sequence of n samples.

@@ -99,7 +99,7 @@ TEST(FilterStepTest, StationaryTransformIsItsScalarLoopsToTheBit) {
         reference::stationaryForward(x, f, levels, expected);
         ASSERT_EQ(bands.detail, expected.detail);
         ASSERT_EQ(bands.approximation, expected.approximation);
-        for (std::vector<double>& band : bands.detail)
+        for (BandValues& band : bands.detail)
             for (double& d : band)
                 d = d > 0.3 ? d : 0.0;
         std::vector<double> restored, literal;

@@ -207,38 +207,6 @@ TEST(WSymlet, TiledSeriesMatchTheLiteralLoopsBitForBit) {
     }
 }
 
-// One analysis step into two arrays of its own: the literal step's bits, for halves of one
-// vector's worth up to several blocks (odd ones and a partial last block included); nothing past
-// either band is written.
-TEST(WSymlet, AnalyseMatchesTheLiteralStepBitForBit) {
-    constexpr double sentinel = -12345.5;
-    for (InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
-        const SelectedIsa selected(isa);
-        for (int order : {2, 3, 8, 21, 30})
-            for (int half : {order, order + 1, 97, 515, 1024, 3001}) {
-                const auto n = static_cast<std::size_t>(2 * half);
-                const std::string where = std::string(InstructionSet::name(isa)) + " order " +
-                                          std::to_string(order) + " half " + std::to_string(half);
-                const std::vector<double> x =
-                    randomSignal(2 * half, static_cast<unsigned>(order * 7 + half));
-                WSymlet t(order, 0);
-
-                std::vector<double> analysed = x;
-                reference::forwardStep(analysed, tableOf(order), 0, 0);
-                std::vector<double> lo(n / 2 + 1, sentinel), hi = lo;
-                t.analyse(x.data(), half, lo.data(), hi.data());
-                std::vector<double> interleaved(n);
-                for (std::size_t i = 0; i < n / 2; ++i) {
-                    interleaved[2 * i] = lo[i];
-                    interleaved[2 * i + 1] = hi[i];
-                }
-                EXPECT_TRUE(sameBits(interleaved, analysed)) << "analyse " << where;
-                EXPECT_EQ(lo.back(), sentinel) << where;
-                EXPECT_EQ(hi.back(), sentinel) << where;
-            }
-    }
-}
-
 // Levels taken a few at a time, so that runs of levels start below level 0 (where the node lies
 // at a stride in the work series) and end above the deepest: after each call the work series
 // holds the literal loops' bits.
