@@ -26,6 +26,20 @@ std::vector<double> noisySignal(std::size_t n) {
     return x;
 }
 
+// A random texture (AR(1), phi 0.95) under white noise: SURE-LET's kind of signal, where `auto`
+// chooses it.
+std::vector<double> noisyTexture(std::size_t n) {
+    std::mt19937_64 random(7);
+    std::normal_distribution<double> noise(0.0, 0.3);
+    std::vector<double> x(n);
+    double texture = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        texture = 0.95 * texture + noise(random);
+        x[i] = texture + noise(random);
+    }
+    return x;
+}
+
 void setCounters(benchmark::State& state, std::size_t n) {
     state.SetItemsProcessed(static_cast<long long>(state.iterations()) * static_cast<long long>(n));
 }
@@ -33,9 +47,10 @@ void setCounters(benchmark::State& state, std::size_t n) {
 // The stationary method of the speed goals (symmetric, sym6, full depth, universal, hard, MAD
 // noise: the default before `auto`) and the decimated universal rule (sym8, periodic, 5 levels).
 // One signal of range(0) samples, again and again, in a workspace of range(1) threads.
-void runDenoise(benchmark::State& state, const DenoiseOptions& options) {
+void runDenoise(benchmark::State& state, const DenoiseOptions& options,
+                std::vector<double> (*signal)(std::size_t) = noisySignal) {
     const auto n = static_cast<std::size_t>(state.range(0));
-    const std::vector<double> x = noisySignal(n);
+    const std::vector<double> x = signal(n);
     DenoiseWorkspace workspace(static_cast<int>(state.range(1)));
     // Signal after signal in one workspace: the first call maps its bands' pages (about 50k page
     // faults at 2^20), which would weigh on the few timed iterations of a run.
@@ -59,8 +74,9 @@ BENCHMARK(denoiseDefault)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
-// The default method, `auto`: its noise estimate, then universal hard and SURE-LET, the lower
-// Stein risk kept (denoise/AutomaticDenoiser.h).
+// The default method, `auto` (denoise/AutomaticDenoiser.h): its noise estimate, the candidates'
+// risks on stretches of the signal, then the chosen one on the whole (universal hard on this
+// signal; SURE-LET, the costlier shrinkage, on the texture).
 void denoiseAutomatic(benchmark::State& state) {
     runDenoise(state, DenoiseOptions{});
 }
@@ -68,6 +84,16 @@ BENCHMARK(denoiseAutomatic)
     ->Name("denoise/auto")
     ->ArgNames({"n", "threads"})
     ->ArgsProduct({{1 << 20}, {1, 2, 4, 8, 15}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void denoiseAutomaticTexture(benchmark::State& state) {
+    runDenoise(state, DenoiseOptions{}, noisyTexture);
+}
+BENCHMARK(denoiseAutomaticTexture)
+    ->Name("denoise/auto-texture")
+    ->ArgNames({"n", "threads"})
+    ->ArgsProduct({{1 << 20}, {1}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -20,6 +20,7 @@ THREADS = (1, 2, 4, 8, 15)
 DEFAULT = "denoise/stationary-sym6-symmetric/n:1048576/threads:{}/real_time"
 DECIMATED = "denoise/decimated-sym8-periodic-5/n:1048576/threads:{}/real_time"
 AUTO = "denoise/auto/n:1048576/threads:{}/real_time"
+AUTO_TEXTURE = "denoise/auto-texture/n:1048576/threads:1/real_time"
 TRANSFORM = ("forward+inverse/plain/order:8/n:16777216/levels:full/isa:{isa}/threads:{}/real_time")
 
 
@@ -96,7 +97,7 @@ def one_core_round(build, core, min_time):
     finally:
         os.sched_setaffinity(0, range(os.cpu_count()))
     return {"default": ours[DEFAULT.format(1)], "decimated": ours[DECIMATED.format(1)],
-            "auto": ours[AUTO.format(1)], **peers}
+            "auto": ours[AUTO.format(1)], "auto-texture": ours[AUTO_TEXTURE], **peers}
 
 
 def threads_round(build, isa, min_time, cores, threads):
@@ -152,8 +153,11 @@ def main():
          "default", "cycle_spin", 8.0),
         ("decimated universal (sym8, periodic, 5 levels) vs pywt wavedec/threshold/waverec",
          "decimated", "wavedec", 3.0),
-        ("auto (the default: noise estimate, universal hard and SURE-LET, the lower risk) vs "
-         "scikit-image cycle_spin 16 shifts, BayesShrink", "auto", "cycle_spin", 4.0),
+        ("auto (the default: noise estimate, the candidates' risks on stretches, the chosen one: "
+         "universal hard) vs scikit-image cycle_spin 16 shifts, BayesShrink", "auto",
+         "cycle_spin", 4.0),
+        ("auto on a texture (SURE-LET chosen) vs scikit-image cycle_spin 16 shifts, "
+         "BayesShrink", "auto-texture", "cycle_spin", 4.0),
     ]
     goals = []
     for name, ours, peer, want in rows:

@@ -48,8 +48,9 @@ def programs(x, levels):
         "pywt wavedec+waverec": lambda: pywt.waverec(
             pywt.wavedec(x, "sym8", mode="periodization", level=levels), "sym8",
             mode="periodization"),
-        "wshrink wavedec+waverec": lambda: wshrink.waverec(wshrink.wavedec(x, "sym8", levels),
-                                                           "sym8"),
+        # One thread, as PyWavelets runs: the curve below gives the threads.
+        "wshrink wavedec+waverec": lambda: wshrink.waverec(
+            wshrink.wavedec(x, "sym8", levels, workers=1), "sym8", workers=1),
         "pywt+numpy shrinkage": pywt_shrink(x, 4.0, levels),
         "wshrink shrink_layers": lambda: wshrink.shrink_layers(x, 8, levels, 4.0),
     }

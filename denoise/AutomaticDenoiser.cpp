@@ -24,16 +24,19 @@ constexpr const char* neighbourWavelets[] = {"sym4", "sym8"};
 // A long signal's candidates are compared on stretches of it: stretchCount of stretchLength
 // samples each, spread evenly from its first sample to its last, each denoised within a window
 // of stretchMargin more samples on either side (fewer at the signal's ends), so that the window's
-// own ends, which the whole signal does not have, weigh little on the stretch's risk. (Chosen on
-// long signals of the tune half of bench/quality's suites against the choice on the whole.)
+// own ends, which the whole signal does not have, weigh little on the stretch's risk; at most
+// stretchLevels deep, as the deeper levels, whose filters reach across much of a window, cost
+// several times as much as the finer ones there and moved no choice. (Chosen on long signals of
+// the tune half of bench/quality's suites against the choice on the whole.)
 constexpr std::size_t stretchLength = 1 << 14;
 constexpr std::size_t stretchCount = 4;
 constexpr std::size_t stretchMargin = 1 << 12;
 constexpr std::size_t windowLength = stretchLength + 2 * stretchMargin;
+constexpr int stretchLevels = 9;
 
 // One way of denoising that the rule may choose, and what its risk adds to Stein's.
 struct Candidate {
-    std::string rule; // as the choice names it: "universal hard", "SURE-LET"
+    std::string rule; // as the choice names it: "universal hard", "SURE-LET", "BayesShrink soft"
     DenoiseOptions options;
     bool fitsWeights = false; // SURE-LET: its risk pays for the weights it fitted
 };
@@ -113,7 +116,7 @@ std::string number(const char* format, double value) {
 }
 
 // Universal hard with the options' wavelet (and with the default wavelet and depth its
-// neighbours at that depth, where the length allows them), then SURE-LET.
+// neighbours at that depth, where the length allows them), SURE-LET, then BayesShrink soft.
 std::vector<Candidate> candidatesFor(std::size_t n, const DenoiseOptions& options) {
     DenoiseOptions hard = options;
     hard.rule = DenoiseRule::universal;
@@ -133,6 +136,10 @@ std::vector<Candidate> candidatesFor(std::size_t n, const DenoiseOptions& option
     let.rule = DenoiseRule::sureLet;
     let.thresholding.reset();
     candidates.push_back({"SURE-LET", let, true});
+    DenoiseOptions bayes = options;
+    bayes.rule = DenoiseRule::bayes;
+    bayes.thresholding = DenoiseThresholding::soft;
+    candidates.push_back({"BayesShrink soft", bayes});
     return candidates;
 }
 
@@ -231,15 +238,17 @@ std::vector<double> levelDeviations(const DenoiseOptions& options, int levels) {
     return sigmas;
 }
 
-// The depth that every candidate reaches on a stretch, at most the whole signal's.
-int stretchLevels(const std::vector<Candidate>& candidates, int levels) {
+// The depth of the stretches' windows: that of the whole signal, at most stretchLevels, and
+// what every candidate reaches on a window.
+int windowLevels(const std::vector<Candidate>& candidates, int levels) {
+    levels = std::min(levels, stretchLevels);
     for (const Candidate& candidate : candidates)
         levels = std::min(levels, maxDenoiseLevels(windowLength, candidate.options));
     return levels;
 }
 
 // Candidates compared on stretches, then the chosen one run on the whole signal: the noise is
-// given, the universal thresholds are the whole signal's, the depth what stretchLevels allows. The
+// given, the universal thresholds are the whole signal's, the depth what windowLevels allows. The
 // stretches run on the workspace's threads, one each, each in the workspace its thread keeps; their
 // risks add up in a fixed order.
 DenoiseResult chooseOnStretches(std::span<const double> samples,
@@ -317,7 +326,7 @@ DenoiseResult denoiseAutomatically(std::span<const double> samples, const Denois
                                    DenoiseWorkspace& workspace) {
     const std::vector<Candidate> candidates = candidatesFor(samples.size(), options);
     const int levels = options.levels.value_or(autoDenoiseLevels(samples.size(), options));
-    const int depth = stretchLevels(candidates, levels);
+    const int depth = windowLevels(candidates, levels);
     const bool stretches = samples.size() > stretchLength * stretchCount &&
                            options.noise == DenoiseNoise::given &&
                            options.shifts == DenoiseOptions::allShifts &&

@@ -16,9 +16,10 @@ namespace wshrink {
 // std::invalid_argument, as input the denoiser cannot take.
 //
 // Rule: denoiseAutomatically runs candidates with the options' transform and noise, universal
-// hard thresholding (best where the signal is sparse in the wavelets: few large coefficients) and
-// SURE-LET (best where it is textured: many middling ones), and keeps the one whose Stein risk of
-// the whole estimate f is least, against doing nothing at all. With the default wavelet (sym6)
+// hard thresholding (best where the signal is sparse in the wavelets: few large coefficients),
+// SURE-LET (best where it is textured: many middling ones) and BayesShrink soft thresholding (in
+// between: a threshold per band from its energy), and keeps the one whose Stein risk of the whole
+// estimate f is least, against doing nothing at all. With the default wavelet (sym6)
 // and depth, universal hard also runs with sym4 and sym8 at sym6's depth (where they allow it):
 // the least risk of the three stands for universal hard. (An explicit sym6 is the default too.)
 //
@@ -28,17 +29,17 @@ namespace wshrink {
 // DenoiseResult::degrees), the approximation's n_J = N 2^-J kept as they are. This is Stein's
 // unbiased estimate of sum (f_i - clean_i)^2 for white noise and a translation-invariant
 // transform (the stationary one: each of its coefficients carries 2^-j of a decimated one). The
-// input itself has R = sum_j sigma_j^2 n_j + sigma_J^2 n_J; where neither candidate's risk is
+// input itself has R = sum_j sigma_j^2 n_j + sigma_J^2 n_J; where no candidate's risk is
 // below that, the input is returned unchanged. SURE-LET's risk adds 4 sigma_j^2 for each of its
 // 2 J fitted weights: its own risk is the minimum it was fitted to, which is optimistic, and the
 // factor 4 (twice the 2 sigma^2 a least-squares fit gains per weight on average) was chosen on
 // the tune half of bench/quality's suites. DenoiseResult::choice names the choice, its wavelet
-// and the three risks as shares of the input's.
+// and each rule's least risk as a share of the input's.
 //
 // A long signal (past 4 x 16384 samples, the noise given, the stationary transform) is not run
 // whole by every candidate: the risks are those of 4 stretches of 16384 samples spread evenly
 // over it, each denoised within a window of 4096 more samples on either side (with the whole
-// signal's noise and universal threshold, at the depth that every candidate reaches on a window)
+// signal's noise and universal threshold, at most 9 levels deep, where every candidate reaches)
 // and counted on the stretch alone (its change, and the window's other terms in the stretch's
 // share). Only the chosen candidate then runs on the whole signal, or none where the input wins.
 // The stretches run on the workspace's threads; their risks add up in a fixed order.

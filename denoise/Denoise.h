@@ -50,8 +50,8 @@ namespace wshrink {
 //            sureLet    SURE-LET (denoise/SureLet.h): theta(x) = b1 x (1 - e) + b2 x e,
 //                       e = exp(-x^2 / (12 sigma_j^2)), b1 and b2 in [0, 1] fitted per band by
 //                       Stein's unbiased risk; t_j = 0
-//            automatic  the estimate of universal hard and of sureLet whose Stein risk of the
-//                       whole result (denoise/AutomaticDenoiser.h; on stretches of a long
+//            automatic  the estimate of universal hard, sureLet and bayes soft whose Stein risk
+//                       of the whole result (denoise/AutomaticDenoiser.h; on stretches of a long
 //                       signal) is least, or the input itself where doing nothing has the least
 //                       risk
 // Functions  hard       x for |x| > t, else 0

@@ -42,6 +42,10 @@ constexpr double heavyTailReach = 4.0;
 // Fewer coefficients in d_3 read the steps too roughly (a MAD's spread is 1.166 / sqrt(m)): a
 // rough short series stepped up like coloured noise.
 constexpr std::size_t smallestFittedBand = 64;
+// A deep band's MAD bounds the model where the band is too short for the quietest stretches: from
+// 16 coefficients, 2 of the MAD's standard deviations (1.166 / sqrt(m)) above it.
+constexpr std::size_t smallestBoundingBand = 16;
+constexpr double madBoundSlack = 2.0 * 1.166;
 
 // The share of the MAD below which a reading is taken: 0.9 at most, and 3 of its standard
 // deviations below 1.
@@ -176,7 +180,7 @@ std::vector<double> autocorrelation(const std::vector<double>& taps) {
 }
 
 // Whether the model's deviations of levels 4 .. J, scaled to the finest reading, stay within the
-// local readings of those bands (infinite where a band has too few blocks to read them).
+// bounds of those bands (infinite where a band has none).
 bool belowQuietStretches(const std::vector<double>& model, double finest,
                          const std::vector<double>& local) {
     for (std::size_t j = fittedLevels; j < model.size(); ++j)
@@ -243,13 +247,19 @@ void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& det
             phi = tried;
         }
     }
-    // The deeper bands' quietest stretches hold at least the noise: phi comes down until the
-    // model stays below every one of them.
+    // The deeper bands' quietest stretches (or their MADs) hold at least the noise: phi comes
+    // down until the model stays below every one of them.
     const auto count = static_cast<std::size_t>(levels);
     std::vector<double> local(count, INFINITY), time(readings.begin(), readings.end());
     for (std::size_t j = fittedLevels; j < count; ++j) {
+        const double mad = medianAbsoluteDeviation(detail[j]);
         local[j] = localReading(detail[j]);
-        time.push_back(std::min(medianAbsoluteDeviation(detail[j]), local[j]));
+        time.push_back(std::min(mad, local[j]));
+        // Too few blocks for the quietest stretches: the whole band's MAD, which holds the noise
+        // too, less sharply (2 of its standard deviations on white noise above it).
+        if (local[j] == INFINITY && detail[j].size() >= smallestBoundingBand)
+            local[j] =
+                mad * (1.0 + madBoundSlack / std::sqrt(static_cast<double>(detail[j].size())));
     }
     while (phi > 0.0 &&
            !belowQuietStretches(autoregressiveDeviations(phi, filter, levels), finest, local))

@@ -47,7 +47,10 @@ namespace wshrink {
 // [0, 0.85], on a grid of 0.0085, minimises
 //   sum_{j=2,3} (log(t_j / t_1) - log(s_j(phi) / s_1(phi)))^2,
 // then comes down, a grid step at a time, until t_1 s_j(phi) / s_1(phi) lies below the local
-// reading of every deeper band that has one (its quietest stretches hold at least the noise).
+// reading of every deeper band that has one (its quietest stretches hold at least the noise), or
+// below its MAD times 1 + 2.33 / sqrt(m) where it has 16 <= m coefficients but too few blocks (a
+// chirp sweeping through the second and third bands of a short record steps up like AR(1) noise
+// and leaves the deep bands to the white noise).
 // Level j's deviation is min(t_1 s_j(phi) / s_1(phi), t_j): the model carries the noise into the
 // deep bands, where signal fills the readings, and a reading below the model bounds it. sigma is
 // then level 1's; levelSigmas holds every level's (empty where the noise is taken as white).

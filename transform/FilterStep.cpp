@@ -25,14 +25,24 @@ long long reflected(long long t, long long n) {
     return r < n ? r : period - 1 - r;
 }
 
-// x~[t] for a t outside 0 .. length - 1.
-double extended(const FilterStep& p, const double* x, long long t) {
+// to[j] = x~[t + j * stride] for j < count, entries beyond the input's ends: a periodic input is
+// stepped through (one division, not one per entry; stride is 1 or 2), the others entry by entry.
+void extend(const FilterStep& p, const double* x, long long t, long long stride, long long count,
+            double* to) {
     const long long n = p.length;
-    if (p.boundary == FilterStep::Boundary::periodic)
-        return x[(t % n + n) % n];
-    if (p.boundary == FilterStep::Boundary::symmetric)
-        return x[reflected(t, n)];
-    return 0.0;
+    if (p.boundary == FilterStep::Boundary::periodic) {
+        long long at = (t % n + n) % n;
+        for (long long j = 0; j < count; ++j) {
+            to[j] = x[at];
+            for (at += stride; at >= n;)
+                at -= n;
+        }
+        return;
+    }
+    for (long long j = 0; j < count; ++j) {
+        const long long r = t + j * stride;
+        to[j] = p.boundary == FilterStep::Boundary::symmetric ? x[reflected(r, n)] : 0.0;
+    }
 }
 
 // to[j] = x~[first + j * stride] for j < count: the entries before the input, those within it as
@@ -41,14 +51,23 @@ void gather(const FilterStep& p, const double* x, long long first, long long str
             long long count, double* to) {
     const long long n = p.length;
     long long j = 0;
-    for (; j < count && first + j * stride < 0; ++j)
-        to[j] = extended(p, x, first + j * stride);
+    while (j < count && first + j * stride < 0)
+        ++j;
+    extend(p, x, first, stride, j, to);
     const long long t = first + j * stride;
     const long long within = t < n ? std::min(count, j + (n - 1 - t) / stride + 1) : j;
-    for (; j < within; ++j)
-        to[j] = x[first + j * stride];
-    for (; j < count; ++j)
-        to[j] = extended(p, x, first + j * stride);
+    // The strides spelled out, so that the copies run in vectors.
+    if (stride == 1 && within > j) {
+        std::copy(x + t, x + t + (within - j), to + j);
+    } else if (stride == 2) {
+        for (long long k = 0; k < within - j; ++k)
+            to[j + k] = x[t + 2 * k];
+    } else {
+        for (long long k = 0; k < within - j; ++k)
+            to[j + k] = x[t + k * stride];
+    }
+    j = std::max(j, within);
+    extend(p, x, first + j * stride, stride, count - j, to + j);
 }
 
 // The offsets' extent over every term, and the outputs of the longest channel.

@@ -26,8 +26,8 @@ Denoising:
   thresholds come from the signal itself. Every number of the input is read unless -n is given.
   Without further options it runs the method that measured best on the project's quality
   benchmark (README, "Blind denoising"); each option overrides one part of it. --rule auto (the
-  default) keeps universal hard thresholding or SURE-LET, whichever has the lower estimated
-  risk, or the input itself where doing nothing has the least. --noise takes auto (the default:
+  default) keeps universal hard thresholding, SURE-LET or BayesShrink soft thresholding,
+  whichever has the lowest estimated risk, or the input itself where doing nothing has the least. --noise takes auto (the default:
   the finest band's quietest part, robust to signal in some of it; where the three finest bands
   step up as coloured noise makes them, an AR(1) model's deviation per level), mad (the finest
   band's median absolute deviation / 0.6745), level-mad (the same per level) or a noise

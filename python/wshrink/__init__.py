@@ -267,9 +267,9 @@ def denoise(x: Samples, wavelet: Any = _DEFAULTS["wavelet"], levels: int | None 
         or an object with such a name, as pywt.Wavelet.
     levels: detail levels J >= 1; default chosen from the length and the filter.
     boundary: 'periodic' or 'symmetric'.
-    rule: 'auto' (universal hard or SURE-LET, whichever has the lower Stein risk, or the input
-        where doing nothing has the least), 'universal', 'sure', 'bayes', 'minimax', 'block',
-        'ebayes' or 'sure-let'.
+    rule: 'auto' (universal hard, SURE-LET or BayesShrink soft, whichever has the lowest Stein
+        risk, or the input where doing nothing has the least), 'universal', 'sure', 'bayes',
+        'minimax', 'block', 'ebayes' or 'sure-let'.
     thresholding: 'hard', 'soft' or 'garrote'; default the rule's own function.
     noise: 'auto' (the finest band's quietest part: robust to signal in some of it; where the
         three finest bands step up as coloured noise makes them, an AR(1) model's deviation per

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -138,9 +139,14 @@ TEST(AutomaticDenoiserTest, SteinRiskEstimatesTheErrorOfEachCandidate) {
 struct ChoiceCase {
     const char* name;
     std::function<std::vector<double>(std::size_t)> signal;
-    double sigma; // as given; the noise added is 0.5
-    const char* chosen;
+    double sigma;                    // as given; the noise added is 0.5
+    std::vector<std::string> chosen; // the choices taken, each the start of DenoiseResult::choice
 };
+
+bool chosenAmong(const std::string& choice, const std::vector<std::string>& chosen) {
+    return std::any_of(chosen.begin(), chosen.end(),
+                       [&](const std::string& start) { return choice.rfind(start, 0) == 0; });
+}
 
 // A short signal is weighed whole; a long one on stretches, each candidate's risk summed over
 // them, and only the choice runs on the whole signal.
@@ -156,14 +162,21 @@ TEST(AutomaticDenoiserTest, ChoosesByRiskAndBacksOffToTheInput) {
                      x[i] = i < size / 3 ? 1.0 : i < size / 2 ? -2.0 : 0.5;
                  return x;
              },
-             0.5, "universal hard"},
+             0.5,
+             {"universal hard"}},
             // Many middling coefficients at every scale: SURE-LET.
-            {"texture", [](std::size_t size) { return gaussianNoise(size, 1.0, 77); }, 0.5,
-             "SURE-LET"},
+            {"texture",
+             [](std::size_t size) { return gaussianNoise(size, 1.0, 77); },
+             0.5,
+             {"SURE-LET"}},
             // A given deviation far below the true one: every shrinkage removes more signal than
-            // noise by its own estimate, so the input stays.
-            {"noise under-stated", [](std::size_t size) { return std::vector<double>(size, 0.0); },
-             0.005, "the input, unchanged"},
+            // noise by its own estimate, so the input stays, or BayesShrink's threshold sigma^2 /
+            // sigma_y, far below the coefficients, shrinks it by next to nothing (its risk is then
+            // the input's to a part in 10^4, on either side).
+            {"noise under-stated",
+             [](std::size_t size) { return std::vector<double>(size, 0.0); },
+             0.005,
+             {"the input, unchanged", "BayesShrink soft"}},
         };
         for (const ChoiceCase& c : cases) {
             SCOPED_TRACE(c.name);
@@ -172,13 +185,17 @@ TEST(AutomaticDenoiserTest, ChoosesByRiskAndBacksOffToTheInput) {
             options.noise = DenoiseNoise::given;
             options.sigma = c.sigma;
             const DenoiseResult result = denoise(y, options);
-            EXPECT_EQ(result.choice.rfind(c.chosen, 0), 0u) << result.choice;
+            EXPECT_TRUE(chosenAmong(result.choice, c.chosen)) << result.choice;
             // Whichever wavelet won, the depth is the default one's: callers size their tables by
             // it.
             EXPECT_EQ(result.levels, autoDenoiseLevels(n, options));
             EXPECT_EQ(result.sigma.size(), static_cast<std::size_t>(result.levels));
-            if (std::string(c.chosen) == "the input, unchanged") {
+            if (result.choice.rfind("the input, unchanged", 0) == 0) {
                 EXPECT_EQ(result.samples, y);
+            }
+            if (c.chosen.size() > 1) {
+                EXPECT_LT(squaredError(result.samples, y),
+                          1e-6 * squaredError(y, std::vector<double>(n, 0.0)));
             }
             EXPECT_EQ(result.choice.find("stretches") != std::string::npos, n > 65536)
                 << result.choice;
@@ -193,7 +210,7 @@ TEST(AutomaticDenoiserTest, ChoosesByRiskAndBacksOffToTheInput) {
                 for (double& x : scaled)
                     x *= scale;
                 options.sigma = c.sigma * scale;
-                EXPECT_EQ(denoise(scaled, options).choice.rfind(c.chosen, 0), 0u) << scale;
+                EXPECT_TRUE(chosenAmong(denoise(scaled, options).choice, c.chosen)) << scale;
             }
         }
     }
@@ -336,6 +353,23 @@ TEST(NoiseEstimateTest, ModelsColouredNoiseUnderSignalInTheDeepBands) {
         EXPECT_TRUE(taken.levelSigmas.empty());
         EXPECT_NE(taken.source, NoiseEstimate::Source::coloured);
     }
+    // A chirp through the second and third bands of a short record steps up like AR(1) noise;
+    // the deep bands' MADs keep the model's deviations there down, so that the denoiser does not
+    // take the chirp for noise.
+    const std::size_t m = 1000;
+    std::vector<double> chirp(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(m);
+        chirp[i] =
+            std::sin(2.0 * pi * (10.0 * t + 80.0 * t * t)) + std::sin(2.0 * pi * 40.0 * t * t * t);
+    }
+    for (unsigned seed = 30; seed < 36; ++seed) {
+        const std::vector<double> noisy = plus(chirp, gaussianNoise(m, 0.5, seed));
+        EXPECT_LT(squaredError(denoise(noisy, DenoiseOptions{}).samples, chirp),
+                  squaredError(noisy, chirp))
+            << seed;
+    }
+
     // Too few levels to fit, or too few coefficients in d_3 to read its step: none either.
     EXPECT_TRUE(NoiseEstimate::of(y, filter, DenoiseBoundary::symmetric, 2).levelSigmas.empty());
     const std::vector<double> shortRecord(y.begin(), y.begin() + 400);
