@@ -5,7 +5,6 @@
 #include "denoise/ThresholdFunction.h"
 #include "denoise/ThresholdRules.h"
 #include "parallel/WorkerPool.h"
-#include "parallel/WorkerPool.h"
 #include "tests/denoise/DenoiseTestSupport.h"
 
 #include <gtest/gtest.h>
