@@ -67,10 +67,13 @@ void denoiseDefault(benchmark::State& state) {
     options.noise = DenoiseNoise::mad;
     runDenoise(state, options);
 }
+// 2^22 samples run in windows of about 2^20 outputs (DenoiseWorkspace::windowOutputs).
 BENCHMARK(denoiseDefault)
     ->Name("denoise/stationary-sym6-symmetric")
     ->ArgNames({"n", "threads"})
     ->ArgsProduct({{1 << 20}, {1, 2, 4, 8, 15}})
+    ->Args({1 << 22, 1})
+    ->Args({1 << 22, 4})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

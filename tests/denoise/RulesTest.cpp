@@ -4,6 +4,7 @@
 #include "denoise/NormalDistribution.h"
 #include "denoise/ThresholdFunction.h"
 #include "denoise/ThresholdRules.h"
+#include "parallel/WorkerPool.h"
 #include "tests/denoise/DenoiseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,8 +88,10 @@ TEST(NoiseLevelTest, MedianAbsoluteDeviationOfSmallBands) {
     EXPECT_DOUBLE_EQ(medianAbsoluteDeviation(std::vector<double>{-5}), 5 / 0.6745);
     EXPECT_DOUBLE_EQ(medianAbsoluteDeviation(std::vector<double>{1, -2, 3}), 2 / 0.6745);
     EXPECT_DOUBLE_EQ(medianAbsoluteDeviation(std::vector<double>{-4, 1, 3, -2}), 2.5 / 0.6745);
-    // Long bands, with ties and zeros of both signs, against a full sort.
-    for (const std::size_t n : {10000ul, 10001ul}) {
+    // Long bands, with ties and zeros of both signs, against a full sort; the longest read in
+    // parts on threads too.
+    WorkerPool three(3);
+    for (const std::size_t n : {10000ul, 10001ul, 300001ul}) {
         std::vector<double> band = gaussianNoise(n, 1.0, n);
         for (std::size_t i = 0; i < n; i += 7)
             band[i] = i % 2 ? -0.0 : 0.0;
@@ -100,6 +103,7 @@ TEST(NoiseLevelTest, MedianAbsoluteDeviationOfSmallBands) {
         std::sort(sorted.begin(), sorted.end());
         const double median = n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
         EXPECT_EQ(medianAbsoluteDeviation(band), median / 0.6745) << n;
+        EXPECT_EQ(medianAbsoluteDeviation(band, &three), median / 0.6745) << n;
     }
 }
 

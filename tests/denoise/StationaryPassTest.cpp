@@ -225,7 +225,7 @@ DenoiseOptions optionsOf(const Method& method, DenoiseNoise noise) {
 
 // Lengths whose pass computes the period's bands (64, and 1001 at full depth) and those whose
 // pass computes the signal's window (1001 at 3 levels, 3001), so both agree with the literal one.
-TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
+void checkDenoiser(const char* isa) {
     DenoiseWorkspace one, four(4);
     for (const std::size_t n : {64ul, 1001ul, 3001ul}) {
         const std::vector<double> y = noisy(n, 0.4, 9);
@@ -234,8 +234,8 @@ TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
                 for (const DenoiseNoise noise : {DenoiseNoise::given, DenoiseNoise::mad}) {
                     DenoiseOptions options = optionsOf(method, noise);
                     options.levels = levels;
-                    SCOPED_TRACE(std::string(method.name) + ", " + std::string(nameOf(noise)) +
-                                 ", N " + std::to_string(n) + ", " +
+                    SCOPED_TRACE(std::string(isa) + ", " + method.name + ", " +
+                                 std::string(nameOf(noise)) + ", N " + std::to_string(n) + ", " +
                                  (levels ? "3 levels" : "full depth"));
                     const int depth = levels.value_or(autoDenoiseLevels(n, options));
                     const Literal literal = literalDenoiser(y, options, depth);
@@ -246,6 +246,14 @@ TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
                     }
                 }
     }
+}
+
+TEST(StationaryPassTest, TheSymmetricDenoiserIsTheLiteralOneOverThePeriod) {
+    for (const InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
+        InstructionSet::select(isa);
+        checkDenoiser(InstructionSet::name(isa));
+    }
+    InstructionSet::select(InstructionSet::best());
 }
 
 // A long signal's pass runs a window of outputs at a time (rules fitted on real sums over a first
