@@ -39,6 +39,9 @@ struct Candidate {
     std::string rule; // as the choice names it: "universal hard", "SURE-LET", "BayesShrink soft"
     DenoiseOptions options;
     bool fitsWeights = false; // SURE-LET: its risk pays for the weights it fitted
+    // BayesShrink: its thresholds come from each whole band's energy, which a stretch's band does
+    // not show (a smooth stretch's would remove all of it), so it is left out on stretches.
+    bool thresholdsFromBands = false;
 };
 
 // The risks are taken in units of the largest sigma_j, so that they neither overflow nor
@@ -139,7 +142,7 @@ std::vector<Candidate> candidatesFor(std::size_t n, const DenoiseOptions& option
     DenoiseOptions bayes = options;
     bayes.rule = DenoiseRule::bayes;
     bayes.thresholding = DenoiseThresholding::soft;
-    candidates.push_back({"BayesShrink soft", bayes});
+    candidates.push_back({"BayesShrink soft", bayes, false, true});
     return candidates;
 }
 
@@ -331,8 +334,11 @@ DenoiseResult denoiseAutomatically(std::span<const double> samples, const Denois
                            options.noise == DenoiseNoise::given &&
                            options.shifts == DenoiseOptions::allShifts &&
                            (!options.treatLevels || options.treatLevels->second <= depth);
-    return stretches ? chooseOnStretches(samples, candidates, levels, depth, workspace)
-                     : chooseOnTheWhole(samples, candidates, workspace);
+    if (!stretches)
+        return chooseOnTheWhole(samples, candidates, workspace);
+    std::vector<Candidate> onStretches = candidates;
+    std::erase_if(onStretches, [](const Candidate& c) { return c.thresholdsFromBands; });
+    return chooseOnStretches(samples, onStretches, levels, depth, workspace);
 }
 
 } // namespace wshrink

@@ -238,6 +238,72 @@ std::vector<WindowLevel> windowLevels(std::span<const double> signal, const Wave
     return plan;
 }
 
+// The windows of a long signal's pass: window k holds outputs [bound(k), bound(k + 1)).
+struct Windows {
+    std::size_t n, count;
+
+    Windows(std::size_t samples, std::size_t most)
+        : n(samples), count(samples > 2 * most ? (samples + most - 1) / most : 1) {}
+    long long bound(std::size_t k) const { return static_cast<long long>(n * k / count); }
+    std::size_t size(std::size_t k) const {
+        return static_cast<std::size_t>(bound(k + 1) - bound(k));
+    }
+};
+
+// Hands window k's kept values of band j (its last size(k), past the reach) to the level's fit.
+void fitWindow(WindowLevel& level, const BandValues& band, const Windows& windows, std::size_t k) {
+    level.shrinker->fitPart(std::span<const double>(band).last(windows.size(k)),
+                            static_cast<std::size_t>(windows.bound(k)), windows.n, level.scale);
+}
+
+bool fittedInOrder(const WindowLevel& level) {
+    return level.shrinker && !level.shrinker->fitCounts();
+}
+
+// A first pass of the forward alone over every window, for the levels whose fit is a real sum in
+// index order (garrote, SURE-LET): they are then shrunk while the second pass computes them.
+void fitInFirstPass(std::span<const double> signal, const WaveletFilter& filter,
+                    std::vector<WindowLevel>& plan, const Windows& windows, StationaryBands& bands,
+                    WorkerPool* pool) {
+    const int levels = static_cast<int>(plan.size());
+    for (std::size_t k = 0; k < windows.count; ++k) {
+        StationaryTransform::forwardWindow(signal, filter, levels, windows.bound(k),
+                                           windows.bound(k + 1), bands, pool);
+        for (std::size_t j = 0; j < plan.size(); ++j)
+            if (fittedInOrder(plan[j]))
+                fitWindow(plan[j], bands.detail[j], windows, k);
+    }
+    for (WindowLevel& level : plan)
+        if (fittedInOrder(level)) {
+            level.shrinker->finishFit({}, windows.n, level.scale);
+            level.shrunkWhileComputed = true;
+        }
+}
+
+// What the forward does with each run of a band: the levels shrunk while computed shrink it, those
+// whose fit is a count count its values past the reach R_j (the band's first R_j values lie before
+// the window's outputs) in the same pass.
+StationaryTransform::BandVisitor shrinkingRuns(std::vector<WindowLevel>& plan, int taps) {
+    return [&plan, taps](int number, long long first, std::span<double> run) {
+        WindowLevel& level = plan[static_cast<std::size_t>(number - 1)];
+        if (!level.shrunkWhileComputed)
+            return;
+        if (!level.shrinker->fitCounts()) {
+            level.shrinker->shrink(run, level.scale, level.phases);
+            return;
+        }
+        const long long before =
+            StationaryTransform::reach(number, taps, StationaryTransform::unbounded);
+        const auto skip = static_cast<std::size_t>(
+            std::clamp<long long>(before - first, 0, static_cast<long long>(run.size())));
+        level.shrinker->shrink(run.first(skip), level.scale, level.phases);
+        const BandShrinker::Counts counts =
+            level.shrinker->countAndShrink(run.subspan(skip), level.scale);
+        level.above += counts.above;
+        level.nearCut += counts.nearCut;
+    };
+}
+
 // The stationary denoiser of the symmetric boundary over the signal's own outputs, a window of
 // them at a time on a long signal: each band computed where they read it, fitted on its first N
 // coefficients and shrunk where it is kept, in the run just computed where it can be. A rule
@@ -251,70 +317,27 @@ DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilt
     const std::size_t n = signal.size();
     DenoiseResult result;
     std::vector<WindowLevel> plan = windowLevels(signal, filter, levels, options, pool, result);
-    const std::size_t most = std::max<std::size_t>(1, workspace.windowOutputs);
-    const std::size_t windows = n > 2 * most ? (n + most - 1) / most : 1;
-    const auto bound = [&](std::size_t k) { return static_cast<long long>(n * k / windows); };
-    const auto fitKept = [&](WindowLevel& level, std::size_t j, long long first) {
-        const std::span<const double> band = bands.detail[j];
-        const auto kept = static_cast<std::size_t>(bound(first + 1) - bound(first));
-        level.shrinker->fitPart(band.last(kept), static_cast<std::size_t>(bound(first)), n,
-                                level.scale);
-    };
-    const auto fittedInOrder = [](const WindowLevel& level) {
-        return level.shrinker && !level.shrinker->fitCounts();
-    };
-    if (windows > 1 && std::any_of(plan.begin(), plan.end(), fittedInOrder)) {
-        for (std::size_t k = 0; k < windows; ++k) {
-            StationaryTransform::forwardWindow(signal, filter, levels, bound(k), bound(k + 1),
-                                               bands, pool);
-            for (std::size_t j = 0; j < plan.size(); ++j)
-                if (fittedInOrder(plan[j]))
-                    fitKept(plan[j], j, static_cast<long long>(k));
-        }
-        for (WindowLevel& level : plan)
-            if (fittedInOrder(level)) {
-                level.shrinker->finishFit({}, n, level.scale);
-                level.shrunkWhileComputed = true;
-            }
-    }
-    const int taps = filter.length();
-    const StationaryTransform::BandVisitor shrinkRun = [&](int number, long long first,
-                                                           std::span<double> run) {
-        WindowLevel& level = plan[static_cast<std::size_t>(number - 1)];
-        if (!level.shrunkWhileComputed)
-            return;
-        if (level.shrinker->fitCounts()) {
-            // The band's first R_j values lie before the window's outputs.
-            const long long before =
-                StationaryTransform::reach(number, taps, StationaryTransform::unbounded);
-            const auto skip = static_cast<std::size_t>(
-                std::clamp<long long>(before - first, 0, static_cast<long long>(run.size())));
-            level.shrinker->shrink(run.first(skip), level.scale, level.phases);
-            const BandShrinker::Counts counts =
-                level.shrinker->countAndShrink(run.subspan(skip), level.scale);
-            level.above += counts.above;
-            level.nearCut += counts.nearCut;
-        } else {
-            level.shrinker->shrink(run, level.scale, level.phases);
-        }
-    };
+    const Windows windows(n, std::max<std::size_t>(1, workspace.windowOutputs));
+    if (windows.count > 1 && std::any_of(plan.begin(), plan.end(), fittedInOrder))
+        fitInFirstPass(signal, filter, plan, windows, bands, pool);
+    const StationaryTransform::BandVisitor shrinkRun = shrinkingRuns(plan, filter.length());
     result.samples.resize(n);
-    for (std::size_t k = 0; k < windows; ++k) {
-        StationaryTransform::forwardWindow(signal, filter, levels, bound(k), bound(k + 1), bands,
-                                           pool, &shrinkRun);
+    for (std::size_t k = 0; k < windows.count; ++k) {
+        StationaryTransform::forwardWindow(signal, filter, levels, windows.bound(k),
+                                           windows.bound(k + 1), bands, pool, &shrinkRun);
+        // One window: the levels fitted on real sums, now that their bands are whole.
         for (std::size_t j = 0; j < plan.size(); ++j) {
             WindowLevel& level = plan[j];
             if (!level.shrinker || level.shrunkWhileComputed)
                 continue;
-            fitKept(level, j, static_cast<long long>(k));
+            fitWindow(level, bands.detail[j], windows, k);
             level.shrinker->finishFit({}, n, level.scale);
             shrinkBand(*level.shrinker, options, bands.detail[j], level.scale, level.phases, pool);
         }
         StationaryTransform::inverseWindow(
             bands, filter,
             std::span<double>(result.samples)
-                .subspan(static_cast<std::size_t>(bound(k)),
-                         static_cast<std::size_t>(bound(k + 1) - bound(k))),
+                .subspan(static_cast<std::size_t>(windows.bound(k)), windows.size(k)),
             pool);
     }
     for (WindowLevel& level : plan) {

@@ -52,17 +52,18 @@ std::vector<FilterStep::Term> inverseTerms(const std::vector<double>& h,
     return terms;
 }
 
-// Outputs [first, end) of one channel of the level's filter over input positions origin on.
+// Outputs [first, end) of one channel of the level's filter over input positions origin on, on
+// the calling thread.
 void runSpan(const double* input, long long length, FilterStep::Boundary boundary, long long origin,
              const std::vector<FilterStep::Term>& terms, long long first, long long end,
-             double* out, FilterStep::Workspace& steps, WorkerPool* pool) {
+             double* out, FilterStep::Workspace& steps) {
     FilterStep step;
     step.inputs[0] = input;
     step.length = length;
     step.boundary = boundary;
     step.base = first - origin;
     step.channels = {{terms, out, end - first}};
-    step.run(steps, pool);
+    step.run(steps);
 }
 
 } // namespace
@@ -189,9 +190,9 @@ void StationaryTransform::forwardWindow(std::span<const double> signal, const Wa
                 }
                 const long long from = share(side, k), to = share(side, k + 1);
                 runSpan(input, length, boundary, origin, lowTerms, start + from, start + to,
-                        low.data() + from, bands.parts[k], nullptr);
+                        low.data() + from, bands.parts[k]);
                 runSpan(input, length, boundary, origin, lowTerms, end + from, end + to,
-                        low.data() + (top + outputs + from), bands.parts[k], nullptr);
+                        low.data() + (top + outputs + from), bands.parts[k]);
             });
         v.swap(low);
         input = v.data();

@@ -1,6 +1,7 @@
 #include "denoise/SureLet.h"
 
 #include "denoise/SureLetKernel.h"
+#include "transform/InstructionSet.h"
 
 #include <algorithm>
 #include <array>
@@ -94,26 +95,13 @@ void SureLet::fit(std::span<const double> values, std::size_t step, std::size_t 
         (b1 * slopeFar + b2 * slopeNear) * static_cast<double>(size) / static_cast<double>(fitted);
 }
 
-template <typename Real> Real SureLet::shrunk(Real x) const {
-    const Real v = x / unit;
-    const Real e = SureLetKernel::at(v);
-    return unit * v * (b1 * (1.0 - e) + b2 * e);
-}
-
 double SureLet::operator()(double x) const {
-    return shrunk(x);
+    return SureLetKernel::shrunk(x, unit, b1, b2);
 }
 
 void SureLet::shrink(std::span<double> band) const {
-    using Pair = SureLetKernel::Pair;
-    std::size_t i = 0;
-    for (; i + 1 < band.size(); i += 2) {
-        const Pair shrunkPair = shrunk(Pair{band[i], band[i + 1]});
-        band[i] = shrunkPair[0];
-        band[i + 1] = shrunkPair[1];
-    }
-    if (i < band.size())
-        band[i] = shrunk(band[i]);
+    InstructionSet::active().sureLetShrink(band.data(), static_cast<long long>(band.size()), unit,
+                                           b1, b2);
 }
 
 } // namespace wshrink

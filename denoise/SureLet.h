@@ -34,7 +34,8 @@ public:
     static std::size_t stride(std::size_t size) { return (size + fitLimit - 1) / fitLimit; }
 
     double operator()(double x) const;
-    // Every value of the band through operator(), two at a time (the same bits).
+    // Every value of the band through operator(), as many at a time as the instruction set's
+    // vectors hold (the same bits).
     void shrink(std::span<double> band) const;
     // sum theta'(v) over the fitted values: the shrinkage's degrees of freedom.
     double divergence() const { return degrees; }
@@ -42,7 +43,6 @@ public:
     double nearWeight() const { return b2; }
 
 private:
-    template <typename Real> Real shrunk(Real x) const;
     // Fits to values[0], values[step], ... of a band of `size` values.
     void fit(std::span<const double> values, std::size_t step, std::size_t size);
 

@@ -2,13 +2,16 @@
 
 #include <array>
 #include <bit>
-#include <utility>
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace wshrink {
 
-// SURE-LET's kernel e(v) = exp(-v^2 / 12) (denoise/SureLet.h), for one value or two at a time
-// (GNU vector types: SSE2 on x86-64, NEON on aarch64), the same bits both ways:
+// SURE-LET's shrinkage (denoise/SureLet.h) of values x in noise units u, with its kernel
+// e(v) = exp(-v^2 / 12):
 //
+//   v = x / u,   theta(x) = u v (b1 (1 - e(v)) + b2 e(v))
 //   a = max(-v^2 / 12, -708)
 //   k = 32 a / ln 2 rounded to the nearest integer (adding and taking away 1.5 * 2^52)
 //   r = (a - k c_hi) - k c_lo     c_hi + c_lo = ln 2 / 32, k c_hi exact; |r| <= ln 2 / 64
@@ -17,29 +20,66 @@ namespace wshrink {
 // with T[j] = 2^(j / 32) rounded to the nearest double. The series' remainder lies below 1e-17
 // of its sum, so e is within a few units in the last place of exp(a); 2^floor(k / 32) stays a
 // normal number, so e >= exp(-708) where exp would give less or 0 (for |v| > 92, where the
-// kernel weighs less than the last bit of any shrunk value). Written by hand: libm's exp, a call
-// for every coefficient, took half of the SURE-LET denoiser's time, and the processor chooses
-// among its code paths, which need not agree in the last bit.
+// kernel weighs less than the last bit of any shrunk value). Written once in GNU vector types of
+// Width lanes and for one value, the same operations in the same order, so every width gives the
+// same bits; InstructionSet compiles shrink<Width> for each instruction set. By hand: libm's exp,
+// a call for every coefficient, took half of the SURE-LET denoiser's time, and the processor
+// chooses among its code paths, which need not agree in the last bit.
+// The helpers pass vectors by value: inlined into the one function compiled for each instruction
+// set, so no call between functions of different instruction sets passes them (which is what
+// GCC's -Wpsabi warns of).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 class SureLetKernel {
 public:
-    typedef double Pair __attribute__((vector_size(16)));
+    // (A struct, as GCC drops vector_size from an alias template.)
+    template <int Width> struct Lanes {
+        typedef double Vector __attribute__((vector_size(Width * sizeof(double))));
+        typedef long long Bits __attribute__((vector_size(Width * sizeof(long long))));
+    };
 
+    // Vectors go by reference: one passed by value between functions compiled for different
+    // instruction sets would change the ABI (GCC's -Wpsabi).
     static double at(double v) {
-        const Reduced<double> x = reduced(v);
-        return x.series * table[x.bits & 31] * power(x.bits);
+        double e;
+        kernel<1>(v, e);
+        return e;
     }
-    static Pair at(Pair v) {
-        const Reduced<Pair> x = reduced(v);
-        return x.series * Pair{table[x.bits[0] & 31], table[x.bits[1] & 31]} * power(x.bits);
+    template <int Width>
+    static void at(const typename Lanes<Width>::Vector& v, typename Lanes<Width>::Vector& e) {
+        kernel<Width>(v, e);
+    }
+
+    static double shrunk(double x, double unit, double b1, double b2) {
+        shrunkOf<1>(x, unit, b1, b2);
+        return x;
+    }
+    // x[i] = theta(x[i]) for i < count, Width values at a time, the rest one at a time.
+    template <int Width>
+    [[gnu::always_inline]] static inline void shrink(double* x, long long count, double unit,
+                                                     double b1, double b2) {
+        using Vector = typename Lanes<Width>::Vector;
+        long long i = 0;
+        for (; i + Width <= count; i += Width) {
+            Vector v;
+            std::memcpy(&v, x + i, sizeof v);
+            shrunkOf<Width>(v, unit, b1, b2);
+            std::memcpy(x + i, &v, sizeof v);
+        }
+        for (; i < count; ++i)
+            x[i] = shrunk(x[i], unit, b1, b2);
     }
 
 private:
-    typedef long long Bits __attribute__((vector_size(16)));
-
-    static long long bitsOf(double x) { return std::bit_cast<long long>(x); }
-    static Bits bitsOf(Pair x) { return reinterpret_cast<Bits>(x); }
-    static double fromBits(long long x) { return std::bit_cast<double>(x); }
-    static Pair fromBits(Bits x) { return reinterpret_cast<Pair>(x); }
+    template <int Width> struct Types {
+        using Real = typename Lanes<Width>::Vector;
+        using Integer = typename Lanes<Width>::Bits;
+    };
+    // Width 1 stands for one double.
+    template <int Width>
+    using Real = std::conditional_t<Width == 1, double, typename Types<Width>::Real>;
+    template <int Width>
+    using Integer = std::conditional_t<Width == 1, long long, typename Types<Width>::Integer>;
 
     static constexpr int terms = 6;
     static constexpr std::array<double, terms + 1> inverseFactorials = [] {
@@ -67,26 +107,46 @@ private:
     static constexpr double stepHigh = 0x1.62e42fee00000p-6;
     static constexpr double stepLow = 0x1.a39ef35793c76p-38;
 
-    // k (in the low bits of the shifted sum's bit pattern, k + 1.5 * 2^52) and the series at r.
-    template <typename Real> struct Reduced {
-        decltype(bitsOf(std::declval<Real>())) bits;
-        Real series;
-    };
+    // out = T[k mod 32] lane by lane.
+    template <int Width>
+    [[gnu::always_inline]] static inline void tableAt(const Integer<Width>& k, Real<Width>& out) {
+        if constexpr (Width == 1) {
+            out = table[static_cast<std::size_t>(k & 31)];
+        } else {
+            for (int lane = 0; lane < Width; ++lane)
+                out[lane] = table[static_cast<std::size_t>(k[lane] & 31)];
+        }
+    }
 
-    template <typename Real> static Reduced<Real> reduced(Real v) {
-        const Real square = -(v * v) / 12.0;
-        const Real a = square < -708.0 ? Real{} - 708.0 : square;
-        const Real shifted = a * stepsPerUnit + shifter;
-        const Real k = shifted - shifter;
-        const Real r = (a - k * stepHigh) - k * stepLow;
-        Real sum = Real{} + inverseFactorials[terms];
+    template <int Width>
+    [[gnu::always_inline]] static inline void kernel(const Real<Width>& v, Real<Width>& e) {
+        const Real<Width> square = -(v * v) / 12.0;
+        const Real<Width> a = square < -708.0 ? Real<Width>{} - 708.0 : square;
+        const Real<Width> shifted = a * stepsPerUnit + shifter;
+        const Real<Width> k = shifted - shifter;
+        const Real<Width> r = (a - k * stepHigh) - k * stepLow;
+        Real<Width> sum = Real<Width>{} + inverseFactorials[terms];
         for (int n = terms - 1; n >= 0; --n)
             sum = sum * r + inverseFactorials[static_cast<std::size_t>(n)];
-        return {bitsOf(shifted) - shifterBits, sum};
+        Integer<Width> steps;
+        std::memcpy(&steps, &shifted, sizeof steps);
+        steps = steps - shifterBits;
+        const Integer<Width> powerBits = ((steps >> 5) + 1023) << 52;
+        Real<Width> power, entry;
+        std::memcpy(&power, &powerBits, sizeof power);
+        tableAt<Width>(steps, entry);
+        e = sum * entry * power;
     }
-    // 2^floor(k / 32).
-    static double power(long long k) { return fromBits(((k >> 5) + 1023) << 52); }
-    static Pair power(Bits k) { return fromBits(((k >> 5) + 1023) << 52); }
+
+    // x = theta(x).
+    template <int Width>
+    [[gnu::always_inline]] static inline void shrunkOf(Real<Width>& x, double unit, double b1,
+                                                       double b2) {
+        const Real<Width> v = x / unit;
+        Real<Width> e;
+        kernel<Width>(v, e);
+        x = unit * v * (b1 * (1.0 - e) + b2 * e);
+    }
 };
 
 } // namespace wshrink

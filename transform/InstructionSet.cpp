@@ -1,5 +1,6 @@
 #include "transform/InstructionSet.h"
 
+#include "denoise/SureLetKernel.h"
 #include "platform/DiagnosticStream.h"
 #include "transform/LaneChain.h"
 #include "transform/StepBlocks.h"
@@ -44,7 +45,22 @@ template <int Lanes>
     sumTermsOf<2>(out, count, coef, src, terms, paired);
 }
 
+[[gnu::flatten]] void sureLetBaseline(double* x, long long count, double unit, double b1,
+                                      double b2) {
+    SureLetKernel::shrink<2>(x, count, unit, b1, b2);
+}
+
 #if defined(__x86_64__)
+[[gnu::target("avx2"), gnu::flatten]] void sureLetAvx2(double* x, long long count, double unit,
+                                                       double b1, double b2) {
+    SureLetKernel::shrink<4>(x, count, unit, b1, b2);
+}
+
+[[gnu::target("avx512f,avx512dq,avx512vl"), gnu::flatten]] void
+sureLetAvx512(double* x, long long count, double unit, double b1, double b2) {
+    SureLetKernel::shrink<8>(x, count, unit, b1, b2);
+}
+
 [[gnu::target("avx2"), gnu::flatten]] void sumAvx2(double* out, long long count, const double* coef,
                                                    const double* const* src, int terms,
                                                    bool paired) {
@@ -119,16 +135,17 @@ bool never() {
 // One row per instruction set of Isa, baseline first.
 const Instance instances[] = {
     {"baseline",
-     {Isa::Baseline, 2, 16, runBaseline, chainBaseline, true, sumBaseline, twoBaseline},
+     {Isa::Baseline, 2, 16, runBaseline, chainBaseline, true, sumBaseline, twoBaseline,
+      sureLetBaseline},
      always},
 #if defined(__x86_64__)
-    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2, true, sumAvx2, twoAvx2}, hasAvx2},
+    {"avx2", {Isa::Avx2, 4, 32, runAvx2, chainAvx2, true, sumAvx2, twoAvx2, sureLetAvx2}, hasAvx2},
     {"avx512",
-     {Isa::Avx512, 8, 64, runAvx512, chainAvx512, false, sumAvx512, twoAvx512},
+     {Isa::Avx512, 8, 64, runAvx512, chainAvx512, false, sumAvx512, twoAvx512, sureLetAvx512},
      hasAvx512},
 #else
-    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr, false, nullptr, nullptr}, never},
-    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr, false, nullptr, nullptr}, never},
+    {"avx2", {Isa::Avx2, 4, 32, nullptr, nullptr, false, nullptr, nullptr, nullptr}, never},
+    {"avx512", {Isa::Avx512, 8, 64, nullptr, nullptr, false, nullptr, nullptr, nullptr}, never},
 #endif
 };
 

@@ -51,6 +51,8 @@ public:
         // FilterKernels::sumTwoChannels<lanes>: two channels of the same sources.
         void (*sumTwoChannels)(double* out0, double* out1, long long count, const double* coef0,
                                const double* coef1, const double* const* src, int terms);
+        // SureLetKernel::shrink<lanes> (denoise/SureLetKernel.h): SURE-LET's shrinkage in place.
+        void (*sureLetShrink)(double* x, long long count, double unit, double b1, double b2);
     };
 
     struct Choice {

@@ -5,6 +5,7 @@
 #include "denoise/SureLet.h"
 #include "denoise/SureLetKernel.h"
 #include "tests/denoise/DenoiseTestSupport.h"
+#include "transform/InstructionSet.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ TEST(SureLetTest, KeepsAZeroBandAndStrongCoefficientsAndRemovesPureNoise) {
 
 // The kernel exp(-v^2 / 12) to a few units in the last place wherever exp gives a normal number,
 // and at least exp(-708) beyond; two at a time the same bits as one at a time, and a band shrunk
-// in pairs the same bits as value by value (odd lengths too).
+// a vector at a time, on every instruction set, the same bits as value by value (odd lengths
+// too).
 TEST(SureLetTest, TheKernelIsExpAndPairsGiveTheBitsOfSingleValues) {
     const double values[] = {0.0,  1e-300, 1e-8, 0.3,  1.0,  -1.0, 2.5,    3.4641016151377544,
                              7.25, -13.0,  40.0, 91.9, 92.2, 1e3,  -1e150, 1e300};
@@ -68,7 +70,9 @@ TEST(SureLetTest, TheKernelIsExpAndPairsGiveTheBitsOfSingleValues) {
             EXPECT_EQ(kernel, SureLetKernel::at(std::sqrt(12.0 * 708.0)));
             EXPECT_GT(kernel, 0.0);
         }
-        const SureLetKernel::Pair pair = SureLetKernel::at(SureLetKernel::Pair{v, -v / 3});
+        using Pair = SureLetKernel::Lanes<2>::Vector;
+        Pair pair;
+        SureLetKernel::at<2>(Pair{v, -v / 3}, pair);
         EXPECT_EQ(pair[0], kernel);
         EXPECT_EQ(pair[1], SureLetKernel::at(-v / 3));
     }
@@ -77,10 +81,15 @@ TEST(SureLetTest, TheKernelIsExpAndPairsGiveTheBitsOfSingleValues) {
         ASSERT_NEAR(SureLetKernel::at(v) / std::exp(-v * v / 12.0), 1.0, 1e-15) << v;
     const std::vector<double> band = gaussianNoise(1001, 2.0, 8);
     const SureLet let(band, 1.5);
-    std::vector<double> shrunk = band;
-    let.shrink(shrunk);
-    for (std::size_t i = 0; i < band.size(); ++i)
-        ASSERT_EQ(shrunk[i], let(band[i])) << i;
+    for (const InstructionSet::Isa isa : InstructionSet::supportedIsas()) {
+        SCOPED_TRACE(InstructionSet::name(isa));
+        InstructionSet::select(isa);
+        std::vector<double> shrunk = band;
+        let.shrink(shrunk);
+        for (std::size_t i = 0; i < band.size(); ++i)
+            ASSERT_EQ(shrunk[i], let(band[i])) << i;
+    }
+    InstructionSet::select(InstructionSet::best());
 }
 
 // Stein's risk, averaged over noise draws, is the mean squared error of the estimate where the
