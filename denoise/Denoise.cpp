@@ -238,6 +238,11 @@ std::vector<WindowLevel> windowLevels(std::span<const double> signal, const Wave
     return plan;
 }
 
+// Outputs per window on one thread where every level's fit is a count: about 14 bands of
+// 2^17 + R_J values stay in the second- and third-level caches (at 2^20 samples, sym6, 12
+// levels, 39.6 ms in place of 45.6 for one window).
+constexpr std::size_t cachedWindowOutputs = std::size_t{1} << 17;
+
 // The windows of a long signal's pass: window k holds outputs [bound(k), bound(k + 1)).
 struct Windows {
     std::size_t n, count;
@@ -317,7 +322,11 @@ DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilt
     const std::size_t n = signal.size();
     DenoiseResult result;
     std::vector<WindowLevel> plan = windowLevels(signal, filter, levels, options, pool, result);
-    const Windows windows(n, std::max<std::size_t>(1, workspace.windowOutputs));
+    // One thread keeps a small window in its caches, faster than one pass over the whole band
+    // though each window computes its reach again; threads share the levels of a large one.
+    const bool counted = std::none_of(plan.begin(), plan.end(), fittedInOrder);
+    const std::size_t most = std::max<std::size_t>(1, workspace.windowOutputs);
+    const Windows windows(n, pool || !counted ? most : std::min(most, cachedWindowOutputs));
     if (windows.count > 1 && std::any_of(plan.begin(), plan.end(), fittedInOrder))
         fitInFirstPass(signal, filter, plan, windows, bands, pool);
     const StationaryTransform::BandVisitor shrinkRun = shrinkingRuns(plan, filter.length());
