@@ -231,16 +231,17 @@ void NoiseEstimate::fitColouredModel(const std::vector<std::vector<double>>& det
     if (!(readings[0] > 0.0) || readings[1] <= colouredStep2 * readings[0] ||
         readings[2] <= colouredStep3 * readings[1])
         return;
-    // phi by least squares of the log ratios of levels 2 and 3 to level 1.
+    // phi by least squares of the ratios of levels 2 and 3 to level 1 on a log scale: q + 1 / q - 2
+    // = (2 sinh(log(q) / 2))^2, about log(q)^2, for q the reading's ratio over the model's, in
+    // divisions alone (a logarithm may round differently on another machine).
     double best = INFINITY;
     for (int step = 0; step <= phiSteps; ++step) {
         const double tried = phiLargest * step / phiSteps;
         const std::vector<double> model = autoregressiveDeviations(tried, filter, fittedLevels);
         double misfit = 0.0;
         for (std::size_t j = 1; j < readings.size(); ++j) {
-            const double error =
-                std::log(readings[j] / readings[0]) - std::log(model[j] / model[0]);
-            misfit += error * error;
+            const double q = (readings[j] / readings[0]) / (model[j] / model[0]);
+            misfit += q + 1.0 / q - 2.0;
         }
         if (misfit < best) {
             best = misfit;

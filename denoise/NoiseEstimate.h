@@ -45,7 +45,8 @@ namespace wshrink {
 // at sqrt((1 + phi) / (1 - phi)). A rough signal with white noise rarely steps up twice (its
 // roughness sits at one scale); AR(1) noise with phi = 0.8 steps 1.64 and 1.79. phi in
 // [0, 0.85], on a grid of 0.0085, minimises
-//   sum_{j=2,3} (log(t_j / t_1) - log(s_j(phi) / s_1(phi)))^2,
+//   sum_{j=2,3} q_j + 1 / q_j - 2,   q_j = (t_j / t_1) / (s_j(phi) / s_1(phi))
+// (about sum log(q_j)^2, in divisions alone, which round the same on every machine),
 // then comes down, a grid step at a time, until t_1 s_j(phi) / s_1(phi) lies below the local
 // reading of every deeper band that has one (its quietest stretches hold at least the noise), or
 // below its MAD times 1 + 2.33 / sqrt(m) where it has 16 <= m coefficients but too few blocks (a

@@ -289,6 +289,7 @@ TEST(NoiseEstimateTest, ReadsTheNoiseWhereSignalFillsPartOfTheFinestBand) {
     const NoiseEstimate tailed =
         NoiseEstimate::of(plus(heavisine(n), heavy), filter, DenoiseBoundary::symmetric);
     EXPECT_TRUE(tailed.heavyTailed()) << tailed.tailShare;
+    EXPECT_NE(tailed.description().find("heavy-tailed"), std::string::npos);
     EXPECT_DOUBLE_EQ(tailed.sigma, NoiseEstimate::heavyTailFactor * tailed.mad);
 
     // Too short for the sub-bands and the stretches: the MAD alone.
@@ -348,6 +349,13 @@ TEST(NoiseEstimateTest, ModelsColouredNoiseUnderSignalInTheDeepBands) {
         EXPECT_NEAR(estimate.levelSigmas[j], truth[j], (j < 3 ? 0.05 : 0.35) * truth[j]);
     }
     EXPECT_EQ(estimate.caution(), "");
+    // The noise text (--verbose, return_info) names the model and every level's deviation.
+    EXPECT_NE(estimate.description().find("AR(1)"), std::string::npos);
+    const std::string text = estimate.description();
+    const std::size_t first = text.find("first:");
+    ASSERT_NE(first, std::string::npos) << text;
+    const std::string listed = text.substr(first, text.find(';', first) - first);
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), ' '), levels) << text;
     // With the deviation of each level the default denoiser removes most of the noise; taken as
     // white, the deep levels' noise would stay.
     const double error = squaredError(denoise(y, DenoiseOptions{}).samples, clean);
