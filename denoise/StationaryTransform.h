@@ -32,7 +32,7 @@ namespace wshrink {
 // are the same). forwardWindow and inverseWindow compute just that: about N + 2 R_J outputs a
 // level in place of 2N, and a window of outputs at a time, where a long signal needs it.
 //
-// Every function allocates only the bands' and its output's memory; std::bad_alloc passes through.
+// The functions throw nothing but std::bad_alloc, which passes through.
 //
 // The bands and the inverse's output are the caller's, so that a caller denoising signal after
 // signal keeps their memory: fresh vectors for every level of every signal cost more than the
