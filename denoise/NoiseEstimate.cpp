@@ -31,8 +31,10 @@ constexpr double gateDeviations = 3.0;
 constexpr std::size_t smallestCoarserBand = 64;
 // The coloured-noise model: fitted where the time readings of d_2 over d_1 and of d_3 over d_2 both
 // exceed these; phi on a grid of steps of phiLargest / phiSteps (chosen on the tune half of
-// bench/quality's real suite).
-constexpr double colouredStep2 = 1.4;
+// bench/quality's real suite and on signals in neither half: random walks, whose roughness steps
+// up like AR(1) noise with phi about 0.6, chirps, two more stock indices). Weaker colour gains
+// less from the model (its deep bands at most twice the finest's deviation) and risks as much.
+constexpr double colouredStep2 = 1.5;
 constexpr double colouredStep3 = 1.3;
 constexpr double phiLargest = 0.85;
 constexpr int phiSteps = 100;

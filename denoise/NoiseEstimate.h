@@ -39,11 +39,12 @@ namespace wshrink {
 // finest scales (about a quarter of its white-noise cases). maybeColoured() cannot tell the two.
 //
 // Coloured noise, modelled: with t_j = min(MAD, local) of band d_j (a time reading: colour within
-// a band lowers the packet reading, not these), where t_2 > 1.4 t_1 and t_3 > 1.3 t_2 and d_3 has
+// a band lowers the packet reading, not these), where t_2 > 1.5 t_1 and t_3 > 1.3 t_2 and d_3 has
 // at least 64 coefficients, the noise is taken as AR(1), x_i = phi x_{i-1} + e_i, whose level
 // deviations s_j(phi) (unit variance, autoregressiveDeviations) grow level by level and level off
 // at sqrt((1 + phi) / (1 - phi)). A rough signal with white noise rarely steps up twice (its
-// roughness sits at one scale); AR(1) noise with phi = 0.8 steps 1.64 and 1.79. phi in
+// roughness sits at one scale; a random walk steps up like phi = 0.6 at high SNR, mostly below the
+// first gate); AR(1) noise with phi = 0.8 steps 1.64 and 1.79. phi in
 // [0, 0.85], on a grid of 0.0085, minimises
 //   sum_{j=2,3} q_j + 1 / q_j - 2,   q_j = (t_j / t_1) / (s_j(phi) / s_1(phi))
 // (about sum log(q_j)^2, in divisions alone, which round the same on every machine),
