@@ -238,9 +238,9 @@ std::vector<WindowLevel> windowLevels(std::span<const double> signal, const Wave
     return plan;
 }
 
-// Outputs per window on one thread where every level's fit is a count: about 14 bands of
-// 2^17 + R_J values stay in the second- and third-level caches (at 2^20 samples, sym6, 12
-// levels, 39.6 ms in place of 45.6 for one window).
+// Outputs per window where every level's fit is a count: about 14 bands of 2^17 + R_J values
+// stay in a core's second- and third-level caches (at 2^20 samples, sym6, 12 levels, one
+// thread: 39.6 ms in place of 45.6 for one window).
 constexpr std::size_t cachedWindowOutputs = std::size_t{1} << 17;
 
 // The windows of a long signal's pass: window k holds outputs [bound(k), bound(k + 1)).
@@ -309,6 +309,46 @@ StationaryTransform::BandVisitor shrinkingRuns(std::vector<WindowLevel>& plan, i
     };
 }
 
+// The degrees of every level once its bands are shrunk.
+void recordDegrees(std::vector<WindowLevel>& plan, std::size_t n, DenoiseResult& result) {
+    for (WindowLevel& level : plan) {
+        if (level.shrinker && level.shrinker->fitCounts())
+            level.shrinker->finishFit({level.above, level.nearCut}, n, level.scale);
+        result.degrees.push_back(levelDegrees(level.shrinker, level.count, n));
+    }
+}
+
+// Every level fitted by a count: the pool's threads take the windows, each window on one thread
+// in bands of its own (window k on thread k mod T), at most as many at once as hold the values
+// of one window of workspace.windowOutputs (a small window's bands hold about 2^18 values a
+// level). The counts add up exactly in any order.
+DenoiseResult windowsOnThreads(std::span<const double> signal, const WaveletFilter& filter,
+                               std::vector<WindowLevel>& plan, const Windows& windows,
+                               DenoiseWorkspace& workspace, DenoiseResult& result) {
+    const int levels = static_cast<int>(plan.size());
+    const std::size_t held =
+        std::max<std::size_t>(1, workspace.windowOutputs / (2 * cachedWindowOutputs));
+    const auto concurrent = static_cast<int>(std::min<std::size_t>(
+        {windows.count, static_cast<std::size_t>(workspace.threads()), held}));
+    workspace.windowBands.resize(static_cast<std::size_t>(concurrent));
+    const StationaryTransform::BandVisitor shrinkRun = shrinkingRuns(plan, filter.length());
+    result.samples.resize(windows.n);
+    workspace.pool()->run(concurrent, [&](int thread) {
+        StationaryBands& bands = workspace.windowBands[static_cast<std::size_t>(thread)];
+        for (auto k = static_cast<std::size_t>(thread); k < windows.count;
+             k += static_cast<std::size_t>(concurrent)) {
+            StationaryTransform::forwardWindow(signal, filter, levels, windows.bound(k),
+                                               windows.bound(k + 1), bands, nullptr, &shrinkRun);
+            StationaryTransform::inverseWindow(
+                bands, filter,
+                std::span<double>(result.samples)
+                    .subspan(static_cast<std::size_t>(windows.bound(k)), windows.size(k)));
+        }
+    });
+    recordDegrees(plan, windows.n, result);
+    return std::move(result);
+}
+
 // The stationary denoiser of the symmetric boundary over the signal's own outputs, a window of
 // them at a time on a long signal: each band computed where they read it, fitted on its first N
 // coefficients and shrunk where it is kept, in the run just computed where it can be. A rule
@@ -322,11 +362,14 @@ DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilt
     const std::size_t n = signal.size();
     DenoiseResult result;
     std::vector<WindowLevel> plan = windowLevels(signal, filter, levels, options, pool, result);
-    // One thread keeps a small window in its caches, faster than one pass over the whole band
-    // though each window computes its reach again; threads share the levels of a large one.
+    // Small windows stay in a core's caches, faster than one pass over the whole band though each
+    // computes its reach again: one thread runs them in turn, threads each their own at once.
+    // Rules fitted in index order take large windows, whose levels the threads share.
     const bool counted = std::none_of(plan.begin(), plan.end(), fittedInOrder);
     const std::size_t most = std::max<std::size_t>(1, workspace.windowOutputs);
-    const Windows windows(n, pool || !counted ? most : std::min(most, cachedWindowOutputs));
+    const Windows windows(n, counted ? std::min(most, cachedWindowOutputs) : most);
+    if (pool && counted && windows.count > 1)
+        return windowsOnThreads(signal, filter, plan, windows, workspace, result);
     if (windows.count > 1 && std::any_of(plan.begin(), plan.end(), fittedInOrder))
         fitInFirstPass(signal, filter, plan, windows, bands, pool);
     const StationaryTransform::BandVisitor shrinkRun = shrinkingRuns(plan, filter.length());
@@ -349,11 +392,7 @@ DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilt
                 .subspan(static_cast<std::size_t>(windows.bound(k)), windows.size(k)),
             pool);
     }
-    for (WindowLevel& level : plan) {
-        if (level.shrinker && level.shrinker->fitCounts())
-            level.shrinker->finishFit({level.above, level.nearCut}, n, level.scale);
-        result.degrees.push_back(levelDegrees(level.shrinker, level.count, n));
-    }
+    recordDegrees(plan, n, result);
     return result;
 }
 

@@ -31,9 +31,12 @@ public:
     std::vector<double> restored;
     // A signal longer than twice this runs the symmetric stationary denoiser a window of about
     // this many outputs at a time, so that its bands hold about 14 values per output of the
-    // window, not of the signal (on one thread, rules whose fit is a count take smaller windows
-    // that stay in the caches); the results are the same to the bit for every value (>= 1).
+    // window, not of the signal (rules whose fit is a count take smaller windows that stay in
+    // a core's caches, on threads several at once within that bound); the results are the same
+    // to the bit for every value (>= 1).
     std::size_t windowOutputs = std::size_t{1} << 20;
+    // The bands of the small windows that threads run at once, one set per thread.
+    std::vector<StationaryBands> windowBands;
 
 private:
     std::unique_ptr<WorkerPool> workers;

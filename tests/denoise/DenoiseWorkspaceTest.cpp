@@ -45,7 +45,8 @@ TEST(DenoiseWorkspaceTest, ThreadsGiveTheBitsOfOneThreadSignalAfterSignal) {
     DenoiseWorkspace one, four(4);
     EXPECT_EQ(four.threads(), 4);
     // Long enough that every level's steps and the shrinking are shared out.
-    for (const std::size_t n : {100003ul, 77ul, 1ul << 17}) {
+    // 300007 samples: windows of the symmetric stationary pass on threads at once.
+    for (const std::size_t n : {100003ul, 77ul, 1ul << 17, 300007ul}) {
         std::vector<double> y = heavisine(n);
         const std::vector<double> noise = gaussianNoise(n, 0.5, 21);
         for (std::size_t i = 0; i < n; ++i)
