@@ -32,6 +32,8 @@ namespace wshrink {
 // are the same). forwardWindow and inverseWindow compute just that: about N + 2 R_J outputs a
 // level in place of 2N, and a window of outputs at a time, where a long signal needs it.
 //
+// The functions throw nothing but std::bad_alloc, which passes through.
+//
 // The bands and the inverse's output are the caller's, so that a caller denoising signal after
 // signal keeps their memory: fresh vectors for every level of every signal cost more than the
 // arithmetic once many threads take and give back memory at the same time.
@@ -76,6 +78,7 @@ public:
     // W_1[2i] of the symmetric boundary's period, i = 0 .. N-1: the finest band of shift 0.
     static void finestShiftZero(std::span<const double> signal, const WaveletFilter& filter,
                                 std::vector<double>& out, WorkerPool* pool = nullptr);
+    // A length past every series': reach(level, taps, unbounded) is (2^level - 1)(taps - 1).
     static constexpr long long unbounded = 1LL << 62;
     // (2^level - 1)(taps - 1), at most n: how far before the first rebuilt output the inverse
     // reads level `level`'s bands.
