@@ -252,8 +252,8 @@ int windowLevels(const std::vector<Candidate>& candidates, int levels) {
 
 // Candidates compared on stretches, then the chosen one run on the whole signal: the noise is
 // given, the universal thresholds are the whole signal's, the depth what windowLevels allows. The
-// stretches run on the workspace's threads, one each, each in the workspace its thread keeps; their
-// risks add up in a fixed order.
+// stretches run on the workspace's threads, one each, each in a workspace its thread keeps for
+// windows; their risks add up in a fixed order.
 DenoiseResult chooseOnStretches(std::span<const double> samples,
                                 const std::vector<Candidate>& candidates, int levels, int depth,
                                 DenoiseWorkspace& workspace) {
@@ -290,8 +290,12 @@ DenoiseResult chooseOnStretches(std::span<const double> samples,
         const std::size_t from =
             std::min(first >= stretchMargin ? first - stretchMargin : 0, n - windowLength);
         const std::span<const double> window = samples.subspan(from, windowLength);
+        // A workspace of the windows' own on each thread: the one that denoise(samples, options)
+        // keeps per thread may be the caller's, whose whole-signal bands it would shrink.
+        thread_local DenoiseWorkspace windowWorkspace;
         stretchRisks[static_cast<std::size_t>(index)] =
-            stretchRisk(window, first - from, candidates[k], denoise(window, onStretch[k]), sigma);
+            stretchRisk(window, first - from, candidates[k],
+                        denoise(window, onStretch[k], windowWorkspace), sigma);
     };
     if (WorkerPool* pool = workspace.pool())
         pool->run(static_cast<int>(runs), run);
