@@ -3,7 +3,7 @@
 
 Run through bench/quality, which builds wshrink-cli and the timing tool first:
     bench/quality [--suite synthetic|real] [--half tune|held-out] [--seeds N] [--jobs N]
-                  [--sweep] [--column NAME=ARGS]... [--no-timing | --timing-only]
+                  [--lengths N,...] [--sweep] [--column NAME=ARGS]... [--no-timing | --timing-only]
 
 Two suites. synthetic: a clean test signal f of length N, white Gaussian noise scaled to an input
 SNR (5, 10 or 20 dB) and a seed. real (bench/quality_recordings.py): segments of recordings from
@@ -451,7 +451,7 @@ def suite_cases(args):
     """(keys, [(clean, noisy)], {group: case indices}) of the suite's chosen half."""
     if args.suite == "synthetic":
         first = SYNTHETIC_SEEDS[args.half]
-        keys = [(s, n, snr, seed) for s in SYNTHETIC_HALVES[args.half] for n in LENGTHS
+        keys = [(s, n, snr, seed) for s in SYNTHETIC_HALVES[args.half] for n in args.lengths
                 for snr in INPUT_SNRS for seed in range(first, first + args.seeds)]
         cases = [make_case(*key) for key in keys]
         group_of = 0
@@ -481,6 +481,10 @@ def main():
     parser.add_argument("--suite", choices=("synthetic", "real"), default="synthetic")
     parser.add_argument("--half", choices=("tune", "held-out"), default="held-out")
     parser.add_argument("--seeds", type=int, default=2)
+    parser.add_argument("--lengths", type=lambda text: [int(n) for n in text.split(",")],
+                        default=list(LENGTHS),
+                        help="the synthetic suite's signal lengths, comma-separated (past 2^16 "
+                             "`auto` weighs its candidates on stretches)")
     parser.add_argument("--jobs", type=int, default=6)
     parser.add_argument("--repeats", type=int, default=7)
     parser.add_argument("--sweep", action="store_true", help="add wshrink's other settings")
