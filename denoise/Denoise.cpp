@@ -243,12 +243,23 @@ std::vector<WindowLevel> windowLevels(std::span<const double> signal, const Wave
 // thread: 39.6 ms in place of 45.6 for one window).
 constexpr std::size_t cachedWindowOutputs = std::size_t{1} << 17;
 
+// The small windows' outputs for `threads` threads within `most` outputs of bands: 2^17 where
+// that many run at once (a small window's bands hold about twice its outputs a level), else 2^16,
+// so that twice as many fit (at 2^20 samples on 8 threads: 8.8 ms in place of 13.1).
+std::size_t smallWindowOutputs(std::size_t most, int threads) {
+    const auto held = most / (2 * cachedWindowOutputs);
+    const std::size_t outputs =
+        static_cast<std::size_t>(threads) > held ? cachedWindowOutputs / 2 : cachedWindowOutputs;
+    return std::min(most, outputs);
+}
+
 // The windows of a long signal's pass: window k holds outputs [bound(k), bound(k + 1)).
 struct Windows {
-    std::size_t n, count;
+    std::size_t n, most, count;
 
-    Windows(std::size_t samples, std::size_t most)
-        : n(samples), count(samples > 2 * most ? (samples + most - 1) / most : 1) {}
+    Windows(std::size_t samples, std::size_t outputs)
+        : n(samples), most(outputs),
+          count(samples > 2 * outputs ? (samples + outputs - 1) / outputs : 1) {}
     long long bound(std::size_t k) const { return static_cast<long long>(n * k / count); }
     std::size_t size(std::size_t k) const {
         return static_cast<std::size_t>(bound(k + 1) - bound(k));
@@ -326,8 +337,7 @@ DenoiseResult windowsOnThreads(std::span<const double> signal, const WaveletFilt
                                std::vector<WindowLevel>& plan, const Windows& windows,
                                DenoiseWorkspace& workspace, DenoiseResult& result) {
     const int levels = static_cast<int>(plan.size());
-    const std::size_t held =
-        std::max<std::size_t>(1, workspace.windowOutputs / (2 * cachedWindowOutputs));
+    const std::size_t held = std::max<std::size_t>(1, workspace.windowOutputs / (2 * windows.most));
     const auto concurrent = static_cast<int>(std::min<std::size_t>(
         {windows.count, static_cast<std::size_t>(workspace.threads()), held}));
     workspace.windowBands.resize(static_cast<std::size_t>(concurrent));
@@ -367,7 +377,7 @@ DenoiseResult stationaryWindow(std::span<const double> signal, const WaveletFilt
     // Rules fitted in index order take large windows, whose levels the threads share.
     const bool counted = std::none_of(plan.begin(), plan.end(), fittedInOrder);
     const std::size_t most = std::max<std::size_t>(1, workspace.windowOutputs);
-    const Windows windows(n, counted ? std::min(most, cachedWindowOutputs) : most);
+    const Windows windows(n, counted ? smallWindowOutputs(most, workspace.threads()) : most);
     if (pool && counted && windows.count > 1)
         return windowsOnThreads(signal, filter, plan, windows, workspace, result);
     if (windows.count > 1 && std::any_of(plan.begin(), plan.end(), fittedInOrder))
