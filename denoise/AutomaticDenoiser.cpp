@@ -1,12 +1,11 @@
 #include "denoise/AutomaticDenoiser.h"
 
+#include "denoise/FormattedNumber.h"
 #include "denoise/ThresholdRules.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -112,12 +111,6 @@ double stretchRisk(std::span<const double> window, std::size_t first, const Cand
                static_cast<double>(stretchLength) / static_cast<double>(window.size());
 }
 
-std::string number(const char* format, double value) {
-    std::array<char, 48> text{};
-    std::snprintf(text.data(), text.size(), format, value);
-    return text.data();
-}
-
 // Universal hard with the options' wavelet (and with the default wavelet and depth its
 // neighbours at that depth, where the length allows them), SURE-LET, then BayesShrink soft.
 std::vector<Candidate> candidatesFor(std::size_t n, const DenoiseOptions& options) {
@@ -146,6 +139,16 @@ std::vector<Candidate> candidatesFor(std::size_t n, const DenoiseOptions& option
     return candidates;
 }
 
+// What the choice names: the candidate's rule and wavelet.
+std::string named(const Candidate& candidate) {
+    return candidate.rule + ", " + candidate.options.wavelet;
+}
+
+// A signal without noise keeps the first candidate's result, universal hard.
+std::string withoutNoise(const std::vector<Candidate>& candidates) {
+    return named(candidates.front()) + " (no noise to remove)";
+}
+
 // What the risks were, for DenoiseResult::choice: each rule's least, as a share of the input's.
 std::string riskText(const std::vector<Candidate>& candidates, const std::vector<double>& risks,
                      double none, const std::string& where) {
@@ -161,7 +164,7 @@ std::string riskText(const std::vector<Candidate>& candidates, const std::vector
         for (std::size_t other = k + 1; other < candidates.size(); ++other)
             if (sameRule(candidates[other]))
                 least = std::min(least, risks[other]);
-        text += " " + candidates[k].rule + " " + number("%.4f", least / none) + ",";
+        text += " " + candidates[k].rule + " " + formattedNumber("%.4f", least / none) + ",";
     }
     return text + " the input 1)";
 }
@@ -206,8 +209,7 @@ DenoiseResult chooseOnTheWhole(std::span<const double> samples,
     DenoiseResult best = denoise(samples, candidates.front().options, workspace);
     const double unit = largestSigma(best);
     if (!(unit > 0.0)) {
-        best.choice =
-            "universal hard, " + candidates.front().options.wavelet + " (no noise to remove)";
+        best.choice = withoutNoise(candidates);
         return best;
     }
     const std::vector<double> sigma = best.sigma;
@@ -229,7 +231,7 @@ DenoiseResult chooseOnTheWhole(std::span<const double> samples,
         best.choice = "the input, unchanged" + risksText;
         return best;
     }
-    best.choice = candidates[chosen].rule + ", " + candidates[chosen].options.wavelet + risksText;
+    best.choice = named(candidates[chosen]) + risksText;
     return best;
 }
 
@@ -262,8 +264,7 @@ DenoiseResult chooseOnStretches(std::span<const double> samples,
     const double sigma = *std::max_element(sigmas.begin(), sigmas.end());
     if (!(sigma > 0.0)) {
         DenoiseResult result = denoise(samples, candidates.front().options, workspace);
-        result.choice =
-            "universal hard, " + candidates.front().options.wavelet + " (no noise to remove)";
+        result.choice = withoutNoise(candidates);
         return result;
     }
     std::vector<DenoiseOptions> onStretch;
@@ -323,7 +324,7 @@ DenoiseResult chooseOnStretches(std::span<const double> samples,
         return result;
     }
     DenoiseResult result = denoise(samples, candidates[chosen].options, workspace);
-    result.choice = candidates[chosen].rule + ", " + candidates[chosen].options.wavelet + risksText;
+    result.choice = named(candidates[chosen]) + risksText;
     return result;
 }
 

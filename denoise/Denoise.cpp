@@ -5,6 +5,7 @@
 #include "denoise/DecimatedTransform.h"
 #include "denoise/DenoiseOptionError.h"
 #include "denoise/DenoiseWorkspace.h"
+#include "denoise/FormattedNumber.h"
 #include "denoise/NoiseEstimate.h"
 #include "denoise/NoiseLevel.h"
 #include "denoise/StationaryTransform.h"
@@ -15,7 +16,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <stdexcept>
@@ -441,9 +441,7 @@ WaveletFilter filterNamed(const std::string& name) {
 }
 
 std::string number(double value) {
-    std::array<char, 32> text{};
-    std::snprintf(text.data(), text.size(), "%g", value);
-    return text.data();
+    return formattedNumber("%g", value);
 }
 
 void checkLevelThresholds(const DenoiseOptions& options) {

@@ -1,12 +1,12 @@
 #include "denoise/NoiseEstimate.h"
 
 #include "denoise/DecimatedTransform.h"
+#include "denoise/FormattedNumber.h"
 #include "denoise/NoiseLevel.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -212,13 +212,8 @@ std::vector<double> NoiseEstimate::autoregressiveDeviations(double phi, const Wa
         r.push_back(power);
     std::vector<double> deviations;
     for (std::size_t k = 0; k < lags.size(); ++k) {
-        double detail = 0.0;
-        const auto half = static_cast<long long>(cg.size() / 2);
-        for (long long d = -half; d <= half; ++d)
-            if (static_cast<std::size_t>(std::llabs(d)) < r.size())
-                detail += cg[static_cast<std::size_t>(d + half)] *
-                          r[static_cast<std::size_t>(std::llabs(d))];
-        deviations.push_back(std::sqrt(detail));
+        // The detail's variance: correlate's lag 0, with c_g.
+        deviations.push_back(std::sqrt(correlate(cg, r, 1)[0]));
         r = correlate(ch, r, lags[k]);
     }
     return deviations;
@@ -308,40 +303,30 @@ NoiseEstimate NoiseEstimate::of(std::span<const double> samples, const WaveletFi
     return estimate;
 }
 
-namespace {
-
-std::string number(const char* format, double value) {
-    std::array<char, 48> text{};
-    std::snprintf(text.data(), text.size(), format, value);
-    return text.data();
-}
-
-} // namespace
-
 std::string NoiseEstimate::description() const {
-    std::string text = "sigma " + number("%e", sigma) + " from " + nameOf(source);
+    std::string text = "sigma " + formattedNumber("%e", sigma) + " from " + nameOf(source);
     switch (source) {
     case Source::mad:
         text += ", which reads the same in every part: reliable unless signal fills it";
         break;
     case Source::coloured:
-        text +=
-            " (phi " + number("%.3f", phi) + "), the deviation of each level, the finest first:";
+        text += " (phi " + formattedNumber("%.3f", phi) +
+                "), the deviation of each level, the finest first:";
         for (const double deviation : levelSigmas)
-            text.append(" ").append(number("%.4g", deviation));
+            text.append(" ").append(formattedNumber("%.4g", deviation));
         text += "; reliable where the signal leaves the three finest bands to the noise";
         break;
     case Source::packet:
     case Source::local:
-        text += ": the whole band's MAD reads " + number("%.2f", 1.0 / ratio()) +
+        text += ": the whole band's MAD reads " + formattedNumber("%.2f", 1.0 / ratio()) +
                 " times that, so signal fills part of it; less reliable";
         break;
     }
     if (heavyTailed())
-        text += "; heavy-tailed: " + number("%.1f", 100.0 * tailShare) +
+        text += "; heavy-tailed: " + formattedNumber("%.1f", 100.0 * tailShare) +
                 " % of its quiet stretches lie beyond 4 times the MAD's reading (Gaussian noise: "
                 "about 0.01 %), so it is taken " +
-                number("%.1f", heavyTailFactor) + " times that";
+                formattedNumber("%.1f", heavyTailFactor) + " times that";
     return text;
 }
 
@@ -350,7 +335,7 @@ std::string NoiseEstimate::caution() const {
         return {};
     return "the noise may be coloured, or the signal rough at the finest scales: the second "
            "level's quietest part reads " +
-           number("%.2f", coarserRatio) +
+           formattedNumber("%.2f", coarserRatio) +
            " times the finest's; the estimate takes the noise as white (--noise level-mad takes a "
            "deviation per level)";
 }
